@@ -1,0 +1,259 @@
+#include "platform/Money.h"
+
+#include <cmath>
+#include <limits>
+
+namespace arvo {
+
+namespace {
+
+using i128 = __int128;
+
+// x = mantissa * 2^exponent exactly (mantissa has at most 53 bits).
+struct Binary {
+    std::int64_t mantissa;
+    int exponent;
+};
+
+Binary decompose(double x) {
+    if (!std::isfinite(x)) throw MoneyError("Money computation with a value that is not a number");
+    if (x == 0) return {0, 0};
+    int e = 0;
+    double f = std::frexp(x, &e);  // x = f * 2^e, 0.5 <= |f| < 1
+    auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+    e -= 53;
+    while (m % 2 == 0) {  // keep the mantissa small; exact
+        m /= 2;
+        ++e;
+    }
+    return {m, e};
+}
+
+i128 abs128(i128 v) { return v < 0 ? -v : v; }
+
+// n / d rounded to nearest, ties to even; d > 0.
+i128 divRound(i128 n, i128 d) {
+    i128 q = n / d;
+    i128 r = n % d;
+    if (r == 0) return q;
+    i128 twice = abs128(r) * 2;
+    bool away = twice > d || (twice == d && (q % 2 != 0));
+    if (away) q += (n < 0) ? -1 : 1;
+    return q;
+}
+
+constexpr i128 kLimit = static_cast<i128>(1) << 120;
+
+// value * 2^shift rounded half to even.
+i128 scaleRound(i128 value, int shift) {
+    if (shift >= 0) {
+        if (shift > 60 || abs128(value) >= (kLimit >> shift)) throw MoneyError("Money value out of range");
+        return value << shift;
+    }
+    if (-shift > 120) return 0;  // far below half a unit
+    return divRound(value, static_cast<i128>(1) << (-shift));
+}
+
+std::int64_t toInt64(i128 v) {
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+        throw MoneyError("Money value out of range");
+    return static_cast<std::int64_t>(v);
+}
+
+// Exact a + c*q, where a and c are in units and q is a double; the result is
+// expressed as N * 2^E with E <= 0.
+struct Exact {
+    i128 n;
+    int e;
+};
+
+Exact linearExact(std::int64_t a, std::int64_t c, double q) {
+    Binary b = decompose(q);
+    i128 prod = static_cast<i128>(c) * b.mantissa;  // < 2^116
+    if (b.exponent >= 0) {
+        i128 p = scaleRound(prod, b.exponent);
+        return {p + a, 0};
+    }
+    int s = -b.exponent;
+    if (s > 60) {
+        // q is tiny: c*q is far below the unit unless c is huge; the sum is
+        // decided by a alone except at exact ties, which cannot occur here.
+        long double v = static_cast<long double>(c) * q;
+        return {static_cast<i128>(a) + static_cast<i128>(std::llround(v)), 0};
+    }
+    i128 shifted = static_cast<i128>(a) << s;
+    return {shifted + prod, -s};
+}
+
+}  // namespace
+
+std::int64_t roundHalfEven(double x) {
+    if (!std::isfinite(x)) throw MoneyError("Rounding a value that is not a number");
+    double r = std::nearbyint(x);  // default mode: to nearest, ties to even
+    if (std::fabs(r - x) == 0.5) {  // be explicit about ties, whatever the mode
+        double f = std::floor(x);
+        r = std::fmod(f, 2.0) == 0 ? f : f + 1;
+    }
+    if (r >= 9.2e18 || r <= -9.2e18) throw MoneyError("Value out of range");
+    return static_cast<std::int64_t>(r);
+}
+
+Money Money::fromWhole(std::int64_t whole) {
+    if (whole > std::numeric_limits<std::int64_t>::max() / Scale ||
+        whole < std::numeric_limits<std::int64_t>::min() / Scale)
+        throw MoneyError("Money value out of range");
+    return Money(whole * Scale);
+}
+
+Money Money::fromDouble(double d) {
+    // round(d * 10000) exactly from the binary value of d.
+    Binary b = decompose(d);
+    i128 v = static_cast<i128>(b.mantissa) * Scale;
+    return Money(toInt64(scaleRound(v, b.exponent)));
+}
+
+Money Money::mulQty(double q) const { return linear(Money(), *this, q); }
+
+Money Money::linear(Money a, Money c, double q) {
+    Exact x = linearExact(a.units_, c.units_, q);
+    return Money(toInt64(scaleRound(x.n, x.e)));
+}
+
+Money Money::divQty(double q) const {
+    if (q == 0) throw MoneyError("Division of money by a zero quantity");
+    Binary b = decompose(q);
+    // units / (m * 2^e) = (units * 2^-e) / m
+    i128 num = units_;
+    i128 den = b.mantissa;
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    if (b.exponent < 0) {
+        int s = -b.exponent;
+        if (s > 60) {
+            long double v = static_cast<long double>(units_) / q;
+            return Money(roundHalfEven(static_cast<double>(v)));
+        }
+        num <<= s;
+        return Money(toInt64(divRound(num, den)));
+    }
+    // divide by m * 2^e
+    if (b.exponent > 60) return Money();
+    den <<= b.exponent;
+    return Money(toInt64(divRound(num, den)));
+}
+
+Money Money::parse(std::string_view text) {
+    auto bad = [&]() -> MoneyError {
+        return MoneyError("\"" + std::string(text) + "\" is not a valid amount");
+    };
+    size_t i = 0, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (n > i && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+    if (i == n) throw bad();
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    i128 whole = 0;
+    int digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > kLimit) throw bad();
+        ++i;
+        ++digits;
+    }
+    i128 frac = 0;  // in units
+    int fracDigits = 0;
+    i128 rest = 0, restScale = 1;  // digits beyond the fourth
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            if (fracDigits < 4) {
+                frac = frac * 10 + (text[i] - '0');
+            } else if (restScale < (static_cast<i128>(1) << 100)) {
+                rest = rest * 10 + (text[i] - '0');
+                restScale *= 10;
+            }
+            ++fracDigits;
+            ++i;
+        }
+    }
+    if (i != n || digits + fracDigits == 0) throw bad();
+    for (int k = fracDigits; k < 4; ++k) frac *= 10;
+    i128 units = whole * Scale + frac;
+    if (restScale > 1) {
+        i128 twice = rest * 2;
+        if (twice > restScale || (twice == restScale && units % 2 != 0)) ++units;
+    }
+    if (negative) units = -units;
+    try {
+        return Money(toInt64(units));
+    } catch (const MoneyError&) {
+        throw bad();
+    }
+}
+
+std::string Money::toString() const { return toString(4); }
+
+std::string Money::toString(int decimals) const {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 4) decimals = 4;
+    i128 div = 1;
+    for (int k = decimals; k < 4; ++k) div *= 10;
+    i128 v = divRound(units_, div);
+    bool negative = v < 0;
+    i128 a = abs128(v);
+    i128 scale = 1;
+    for (int k = 0; k < decimals; ++k) scale *= 10;
+    auto digitsOf = [](i128 x) {
+        std::string s;
+        do {
+            s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(x % 10)));
+            x /= 10;
+        } while (x > 0);
+        return s;
+    };
+    std::string out = negative ? "-" : "";
+    out += digitsOf(a / scale);
+    if (decimals > 0) {
+        std::string f = digitsOf(a % scale);
+        out += '.' + std::string(static_cast<size_t>(decimals) - f.size(), '0') + f;
+    }
+    return out;
+}
+
+std::string Money::toCurrency() const {
+    std::string plain = toString(2);
+    bool negative = !plain.empty() && plain[0] == '-';
+    if (negative) plain.erase(0, 1);
+    size_t dot = plain.find('.');
+    std::string whole = plain.substr(0, dot);
+    std::string grouped;
+    for (size_t k = 0; k < whole.size(); ++k) {
+        if (k > 0 && (whole.size() - k) % 3 == 0) grouped += ',';
+        grouped += whole[k];
+    }
+    return (negative ? "-$" : "$") + grouped + plain.substr(dot);
+}
+
+Money Money::operator-() const {
+    if (units_ == std::numeric_limits<std::int64_t>::min()) throw MoneyError("Money value out of range");
+    return Money(-units_);
+}
+
+Money Money::operator+(Money o) const {
+    std::int64_t r;
+    if (__builtin_add_overflow(units_, o.units_, &r)) throw MoneyError("Money value out of range");
+    return Money(r);
+}
+
+Money Money::operator-(Money o) const {
+    std::int64_t r;
+    if (__builtin_sub_overflow(units_, o.units_, &r)) throw MoneyError("Money value out of range");
+    return Money(r);
+}
+
+}  // namespace arvo
