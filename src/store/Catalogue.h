@@ -27,6 +27,7 @@
 // leaves the database as it was.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,7 +106,27 @@ enum class CheckResult { Created, Unchanged, Converted };
 CheckResult checkTable(db::Database& db, const TableDef& def);
 
 // Throws FieldSizeError when an alpha text is longer than its field
-// (counted in characters, not bytes).
+// (counted in characters, not bytes). Other field types take any text.
 void checkTextSize(const TableDef& def, const FieldDef& field, std::string_view text);
+// The same by field name; throws CatalogueError for an unknown field.
+void checkTextSize(const TableDef& def, std::string_view field, std::string_view text);
+// Characters in a UTF-8 text.
+std::size_t textLength(std::string_view text);
+
+// ---- Helpers for the code that reads and writes the tables.
+
+// Every field name quoted, in field order, comma-separated: for SELECT and
+// INSERT column lists.
+std::string columnList(const TableDef& def);
+// The ORDER BY terms that walk the table in the order of an index (the
+// primary key when index is null; rowid for a table without one). Ties of a
+// non-unique index are broken by the primary key, so two walks over the
+// same records always agree.
+std::string orderByColumns(const TableDef& def, const IndexDef* index = nullptr);
+// The engine's name of a secondary index: "<table>.<index>", unique across tables.
+std::string sqlIndexName(const TableDef& def, const IndexDef& index);
+// 0-based number of the autoincrement field, or -1. Its value is given by
+// the table on insert (bind NULL or leave the column out).
+int autoIncField(const TableDef& def);
 
 }  // namespace arvo::store
