@@ -103,6 +103,10 @@ TableDef layerTable(int facilityId, LayerMethod method);
 std::string layerTableName(int facilityId, LayerMethod method);
 
 enum class CheckResult { Created, Unchanged, Converted };
+// Runs in its own transaction (a savepoint inside a caller's). A failure
+// throws db::Error whose message names the table, and changes nothing.
+// A conversion that would drop a column the definition no longer has keeps
+// the old table beside the new one as "<table>.hbk".
 CheckResult checkTable(db::Database& db, const TableDef& def);
 
 // Throws FieldSizeError when an alpha text is longer than its field
