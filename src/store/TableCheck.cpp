@@ -221,22 +221,28 @@ void rebuild(Database& db, const TableDef& def, const Layout& want, const Stored
     db.exec("ALTER TABLE " + def.quotedName() + " RENAME TO " + Database::quote(aside));
     db.exec(want.tableSql);
 
-    std::string into, from;
-    for (const FieldDef& f : def.fields) {
+    // Records keep their row numbers: a table without a key knows its
+    // order (newest first in tInventory) only by them. Where the
+    // autoincrement field is copied, it is the row number.
+    const int rowKey = autoIncField(def);
+    bool rowKeyCopied = false;
+    std::string into = "rowid", from = "rowid";
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
         OldColumn* c = findColumn(old, f.name);
         if (!c || c->used) c = findColumn(old, f.oldName);
         if (!c || c->used) continue;
         c->used = true;
-        if (!into.empty()) {
-            into += ", ";
-            from += ", ";
-        }
-        into += Database::quote(f.name);
-        from += sourceExpression(*c, f);
+        if (static_cast<int>(i) == rowKey) rowKeyCopied = true;
+        into += ", " + Database::quote(f.name);
+        from += ", " + sourceExpression(*c, f);
     }
-    if (!into.empty())
-        db.exec("INSERT INTO " + def.quotedName() + " (" + into + ") SELECT " + from + " FROM " +
-                Database::quote(aside) + " ORDER BY rowid");
+    if (rowKeyCopied) {
+        into.erase(0, 7);  // "rowid, "
+        from.erase(0, 7);
+    }
+    db.exec("INSERT INTO " + def.quotedName() + " (" + into + ") SELECT " + from + " FROM " +
+            Database::quote(aside) + " ORDER BY rowid");
 
     // Numbers handed out before the conversion stay used, also those of
     // records deleted since.

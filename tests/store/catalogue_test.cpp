@@ -296,6 +296,23 @@ TEST_F(TableCheckTest, ConversionKeepsDroppedColumnsAsideAndRescalesMoney) {
     EXPECT_EQ(checkTable(db, now), CheckResult::Unchanged);
 }
 
+TEST_F(TableCheckTest, KeylessTableKeepsItsRowOrderThroughAConversion) {
+    const TableDef& totals = table("tInventory");
+    TableDef old = olderLayout(totals);
+    dropField(old, "AVGValue");
+    ASSERT_EQ(checkTable(db, old), CheckResult::Created);
+    db.exec("INSERT INTO tInventory (rowid, FIFOValue) VALUES (9, 900), (4, 400)");
+
+    EXPECT_EQ(checkTable(db, totals), CheckResult::Converted);
+    auto st = db.prepare("SELECT rowid, FIFOValue, AVGValue FROM tInventory ORDER BY rowid");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.getInt(0), 4);
+    EXPECT_EQ(st.getInt(1), 400);
+    EXPECT_TRUE(st.isNull(2));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.getInt(0), 9);
+}
+
 TEST_F(TableCheckTest, IndexesAreBroughtInLineWithoutTouchingRecords) {
     const TableDef& ledger = table("tInventoryLedger");
     ASSERT_EQ(checkTable(db, ledger), CheckResult::Created);
