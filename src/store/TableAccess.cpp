@@ -74,12 +74,26 @@ std::string numberText(double value) {
 
 // ---- RowReader
 
+std::size_t RowReader::NoCaseHash::operator()(std::string_view s) const {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)))) * 1099511628211ull;
+    return h;
+}
+
+bool RowReader::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 RowReader::RowReader(const TableDef& def, const db::Statement& statement) : def_(def), st_(statement) {
-    for (int i = 0; i < st_.columnCount(); ++i) columns_.emplace(lower(st_.columnName(i)), i);
+    for (int i = 0; i < st_.columnCount(); ++i) columns_.emplace(st_.columnName(i), i);
 }
 
 int RowReader::column(std::string_view field) const {
-    auto it = columns_.find(lower(field));
+    auto it = columns_.find(field);
     if (it == columns_.end())
         throw CatalogueError("The field " + std::string(field) + " is not part of this row of " + def_.name);
     return it->second;

@@ -92,9 +92,20 @@ public:
 private:
     int column(std::string_view field) const;
 
+    // Column lookup by name without regard to letter case, without copying
+    // the name looked up (a list walk looks up every field of every row).
+    struct NoCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     const TableDef& def_;
     const db::Statement& st_;
-    std::unordered_map<std::string, int> columns_;  // lower-case name -> column
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> columns_;
 };
 
 class RowWriter {
