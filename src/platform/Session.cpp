@@ -11,7 +11,10 @@ std::filesystem::path Session::file() const { return dir_ / kDatabaseFile; }
 
 db::Database& Session::db() {
     if (!db_) {
-        if (mode_ == db::Database::Mode::ReadWrite) checkDataDirectory(dir_);
+        if (mode_ == db::Database::Mode::ReadWrite)
+            checkDataDirectory(dir_);
+        else if (!std::filesystem::exists(file()))
+            throw EngineError("The data directory \"" + dir_.string() + "\" holds no inventory database yet.");
         db_ = std::make_unique<db::Database>(file(), mode_);
     }
     return *db_;

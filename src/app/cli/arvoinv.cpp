@@ -1,6 +1,83 @@
+#include <QCoreApplication>
 #include <iostream>
+#include <vector>
+
+#include "app/CostingSystem.h"
+#include "app/Inventory.h"
+#include "app/SettingsKeys.h"
+#include "app/cli/Cli.h"
+#include "app/cli/TerminalFrontend.h"
+#include "platform/Engine.h"
+
+namespace arvo::cli {
+
+namespace {
+std::vector<Registrar>& registry() {
+    static std::vector<Registrar> r;
+    return r;
+}
+}  // namespace
+
+CommandRegistration::CommandRegistration(Registrar r) { registry().push_back(std::move(r)); }
+
+Context::Context() = default;
+Context::~Context() = default;
+
+void Context::applyGlobalOptions() {
+    if (!dataOption.empty()) setDataDirOverride(std::filesystem::absolute(dataOption));
+    if (costingOption.empty())
+        setCostingSystem(costingFromInt(keys::read(keys::CostingSystem)));
+    else if (costingOption == "fifo")
+        setCostingSystem(Costing::FIFO);
+    else if (costingOption == "lifo")
+        setCostingSystem(Costing::LIFO);
+    else if (costingOption == "avg")
+        setCostingSystem(Costing::Average);
+}
+
+tInventory& Context::inventory(bool writes) {
+    if (writes && !lock_) lock_ = InstanceLock::acquire(dataDir(), "arvoinv");
+    if (inventory_ && writes && inventory_->access() == tInventory::Access::ReadOnly) inventory_.reset();
+    if (!inventory_)
+        inventory_ = std::make_unique<tInventory>(std::nullopt, writes ? tInventory::Access::Command
+                                                                        : tInventory::Access::ReadOnly);
+    return *inventory_;
+}
+
+}  // namespace arvo::cli
 
 int main(int argc, char** argv) {
-    std::cout << "arvoinv\n";
-    return 0;
+    QCoreApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName("arvoinv");
+    using namespace arvo::cli;
+
+    Context ctx;
+    CLI::App app{"arvoinv - the command-line companion of Arvo Inventory.\n"
+                 "Works on the data directory of the alias \"ARVO INVENTORY\" unless --data is given."};
+    app.set_version_flag("--version", std::string("arvoinv ") + ARVO_VERSION);
+    app.add_option("--data", ctx.dataOption, "Use DIR as the data directory instead of the alias's")
+        ->option_text("DIR");
+    app.add_option("--costing", ctx.costingOption, "Costing system for this call instead of the settings'")
+        ->check(CLI::IsMember({"fifo", "lifo", "avg"}));
+    app.add_flag("--yes", ctx.assumeYes, "Answer Yes to every question");
+    app.require_subcommand(1);
+    app.parse_complete_callback([&] { ctx.applyGlobalOptions(); });
+
+    for (auto& r : registry()) r(app, ctx);
+
+    TerminalFrontend ui(ctx.assumeYes);
+    arvo::setFrontend(&ui);
+    int code = Ok;
+    try {
+        app.parse(argc, argv);
+        code = ctx.exitCode;
+    } catch (const CLI::ParseError& e) {
+        code = app.exit(e);
+        if (code != 0) code = Usage;
+    } catch (const std::exception& e) {
+        std::cerr << "arvoinv: " << e.what() << '\n';
+        code = Failure;
+    }
+    arvo::setFrontend(nullptr);
+    return code;
 }

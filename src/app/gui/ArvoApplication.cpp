@@ -1,0 +1,23 @@
+#include "app/gui/ArvoApplication.h"
+
+#include "app/gui/TfrmArvoInventoryMain.h"
+
+namespace arvo {
+
+ArvoApplication::ArvoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName("Arvo Inventory");
+    setApplicationVersion(ARVO_VERSION);
+}
+
+bool ArvoApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showUnhandledError(&e);
+    } catch (...) {
+        showUnhandledError(nullptr);
+    }
+    return false;
+}
+
+}  // namespace arvo

@@ -1,0 +1,151 @@
+#include "app/gui/TfrmArvoInventoryMain.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QStyle>
+#include <QTimer>
+
+#include "app/CostingSystem.h"
+#include "app/Inventory.h"
+#include "app/MessageLog.h"
+#include "app/Settings.h"
+#include "app/SettingsKeys.h"
+#include "controls/TfrmArvoInventoryAbout.h"
+#include "controls/TfrmArvoInventoryHelp.h"
+#include "platform/Engine.h"
+#include "platform/gui/Shell.h"
+#include "ui_TfrmArvoInventoryMain.h"
+
+namespace arvo {
+
+void showUnhandledError(const std::exception* e) {
+    LogMessageDlg(e ? e->what() : "An unknown error occurred.", MsgType::Error, Btn::OK);
+}
+
+TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TfrmArvoInventoryMain>()) {
+    ui->setupUi(this);
+    showModal = [](QDialog& d) { d.exec(); };
+
+    for (QWidget* b : commandButtons()) {
+        QFont f = b->font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        b->setFont(f);
+    }
+    QStyle* s = style();
+    ui->btnMaintenance->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->btnReports->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->btnLedger->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    ui->btnPreferences->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+    ui->btnHelp->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
+    ui->btnExit->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+
+    // The hidden "Shortcuts" menu: the actions live on the window, not in
+    // the menu bar, so their keys work without anything being shown.
+    addActions({ui->actShortMaintenance, ui->actShortReports, ui->actShortLedger, ui->actShortPreferences,
+                ui->actShortHelp, ui->actShortExit});
+
+    connect(ui->btnHelp, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openHelpWindow);
+    connect(ui->actShortHelp, &QAction::triggered, this, &TfrmArvoInventoryMain::openHelpWindow);
+    connect(ui->btnExit, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actShortExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actHelpContents, &QAction::triggered, this, &TfrmArvoInventoryMain::openHelpContents);
+    connect(ui->actDataDirectory, &QAction::triggered, this, &TfrmArvoInventoryMain::openDataDirectory);
+    connect(ui->actHomePage, &QAction::triggered, this, &TfrmArvoInventoryMain::openHomePage);
+    connect(ui->actAbout, &QAction::triggered, this, &TfrmArvoInventoryMain::openAbout);
+
+    setFixedSize(sizeHint());
+    create();
+}
+
+TfrmArvoInventoryMain::~TfrmArvoInventoryMain() {
+    inventory_.reset();  // stores the valuation totals of the run
+    lock_.reset();
+}
+
+void TfrmArvoInventoryMain::create() {
+    RecalculateFrom = -1;
+    try {
+        lock_ = InstanceLock::acquire(dataDir(), "Arvo Inventory");
+        inventory_ = std::make_unique<tInventory>();
+        setCostingSystem(costingFromInt(keys::read(keys::CostingSystem)));
+        firstActivation_ = true;
+    } catch (const std::exception& e) {
+        // Start-up failed (missing alias, unusable data directory, failed
+        // table check): the window opens, but its commands stay disabled.
+        inventory_.reset();
+        lock_.reset();
+        showUnhandledError(&e);
+    }
+}
+
+void TfrmArvoInventoryMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (firstActivation_) QTimer::singleShot(0, this, &TfrmArvoInventoryMain::firstActivation);
+}
+
+void TfrmArvoInventoryMain::firstActivation() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    try {
+        // The offers of the polling link and a pending recalculation join
+        // here as those parts of the program arrive.
+        enableCommands();
+    } catch (const std::exception& e) {
+        showUnhandledError(&e);
+    }
+}
+
+void TfrmArvoInventoryMain::enableCommands() {
+    // Only commands whose windows exist are enabled; the others stay
+    // disabled rather than pretend to work.
+    for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
+                       ui->actShortHelp, ui->actShortExit})
+        a->setEnabled(true);
+    ui->btnHelp->setEnabled(true);
+    ui->btnExit->setEnabled(true);
+}
+
+QList<QAction*> TfrmArvoInventoryMain::commandActions() const {
+    return {ui->actFacility,     ui->actDepartment,       ui->actItem,        ui->actItemType,
+            ui->actSuperItem,    ui->actLocation,         ui->actVendor,      ui->actReports,
+            ui->actLedger,       ui->actPreferences,      ui->actHelpContents, ui->actDataDirectory,
+            ui->actHomePage,     ui->actAbout,            ui->actExit,        ui->actShortMaintenance,
+            ui->actShortReports, ui->actShortLedger,      ui->actShortPreferences, ui->actShortHelp,
+            ui->actShortExit};
+}
+
+QList<QWidget*> TfrmArvoInventoryMain::commandButtons() const {
+    return {ui->btnMaintenance, ui->btnReports, ui->btnLedger, ui->btnPreferences, ui->btnHelp, ui->btnExit};
+}
+
+void TfrmArvoInventoryMain::closeEvent(QCloseEvent* event) {
+    // The export offer to the registers and the backup on exit join here as
+    // those parts of the program arrive; closing always goes ahead.
+    event->accept();
+}
+
+void TfrmArvoInventoryMain::openHelpWindow() {
+    TfrmArvoInventoryHelp w(inventory_.get(), this);
+    showModal(w);
+}
+
+void TfrmArvoInventoryMain::openAbout() {
+    TfrmArvoInventoryAbout w(inventory_.get(), this);
+    showModal(w);
+}
+
+void TfrmArvoInventoryMain::openHelpContents() { shell::openHelp(shell::kHelpOverview); }
+
+void TfrmArvoInventoryMain::openDataDirectory() {
+    shell::exploreFolder(QString::fromStdString(dataDir().string()));
+}
+
+void TfrmArvoInventoryMain::openHomePage() { shell::openUrl(QString(shell::kWebAddress)); }
+
+}  // namespace arvo
