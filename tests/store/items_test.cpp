@@ -5,6 +5,7 @@
 
 #include "app/CostingSystem.h"
 #include "app/SettingsKeys.h"
+#include "platform/Engine.h"
 #include "platform/Session.h"
 #include "store/ItemList.h"
 #include "support/TestEnv.h"
@@ -256,6 +257,27 @@ TEST_F(ItemsTest, AFailureWhileSpreadingTheNameUndoesTheSaveToo) {
     EXPECT_EQ(kept->ItemName, "Tea");
     EXPECT_EQ(kept->QuantityOnHand, 0);
     EXPECT_EQ(namesOf(100), (std::vector<std::string>{"Tea", "Tea"}));
+}
+
+TEST_F(ItemsTest, RestoringABackupOfAnOlderLayoutKeepsItsRecords) {
+    const auto folder = env.root() / "old-backup";
+    std::filesystem::create_directories(folder);
+    {
+        db::Database old(folder / kDatabaseFile);
+        old.exec(
+            "CREATE TABLE tInventoryItemList (ItemID REAL, FacilityID INTEGER, ItemName TEXT, TypeID INTEGER);"
+            "INSERT INTO tInventoryItemList VALUES (100, 1, 'Tea', 7);");
+    }
+    add(555, 1, "Replaced by the restore");
+    items.CloseTable();
+    items.DeleteTable(env.dataDir());
+    items.BackUpTable(folder, env.dataDir());
+    EXPECT_EQ(items.GetItemList(), (std::vector<std::string>{"100"}));
+    auto tea = items.GetItem(1, 100);
+    ASSERT_TRUE(tea.has_value());
+    EXPECT_EQ(tea->ItemName, "Tea");
+    EXPECT_EQ(tea->ItemTypeID, 7);
+    EXPECT_EQ(tea->ProfitPercent1, tInventoryItem::BlankProfitPercent);
 }
 
 TEST_F(ItemsTest, AnOverlongNameIsRefusedNamingTheField) {
