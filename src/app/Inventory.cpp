@@ -2,6 +2,14 @@
 
 #include "platform/Engine.h"
 #include "store/Catalogue.h"
+#include "store/DepartmentList.h"
+#include "store/FacilityList.h"
+#include "store/ItemList.h"
+#include "store/ItemTypeList.h"
+#include "store/LocationList.h"
+#include "store/POList.h"
+#include "store/SuperItemList.h"
+#include "store/VendorList.h"
 
 namespace arvo {
 
@@ -10,9 +18,25 @@ tInventory::tInventory(std::optional<std::filesystem::path> dir, Access access)
                access == Access::ReadOnly ? db::Database::Mode::ReadOnly : db::Database::Mode::ReadWrite),
       access_(access) {
     loadTotals();
+    FacilityList = std::make_unique<store::tInventoryFacilityList>(session_);
+    ItemList = std::make_unique<store::tInventoryItemList>(session_);
+    ItemTypeList = std::make_unique<store::tInventoryItemTypeList>(session_);
+    DepartmentList = std::make_unique<store::tInventoryDepartmentList>(session_);
+    POList = std::make_unique<store::tInventoryPOList>(session_);
+    VendorList = std::make_unique<store::tInventoryVendorList>(session_);
+    LocationList = std::make_unique<store::tInventoryLocationList>(session_);
+    SuperItemList = std::make_unique<store::tInventorySuperItemList>(session_);
 }
 
 tInventory::~tInventory() {
+    FacilityList.reset();
+    ItemList.reset();
+    ItemTypeList.reset();
+    DepartmentList.reset();
+    POList.reset();
+    VendorList.reset();
+    LocationList.reset();
+    SuperItemList.reset();
     // Destruction must not throw; the totals were stored with every change
     // that went through saveTotals(), so at worst the last store is repeated.
     if (access_ == Access::ReadOnly) return;

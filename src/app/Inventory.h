@@ -20,6 +20,17 @@
 #include "platform/Money.h"
 #include "platform/Session.h"
 
+namespace arvo::store {
+class tInventoryFacilityList;
+class tInventoryItemList;
+class tInventoryItemTypeList;
+class tInventoryDepartmentList;
+class tInventoryPOList;
+class tInventoryVendorList;
+class tInventoryLocationList;
+class tInventorySuperItemList;
+}  // namespace arvo::store
+
 namespace arvo {
 
 class tInventory {
@@ -45,6 +56,16 @@ public:
     Money FIFOValue;
     Money LIFOValue;
     Money AVGValue;
+
+    // The list objects, created in this order and freed in the same order.
+    std::unique_ptr<store::tInventoryFacilityList> FacilityList;
+    std::unique_ptr<store::tInventoryItemList> ItemList;
+    std::unique_ptr<store::tInventoryItemTypeList> ItemTypeList;
+    std::unique_ptr<store::tInventoryDepartmentList> DepartmentList;
+    std::unique_ptr<store::tInventoryPOList> POList;
+    std::unique_ptr<store::tInventoryVendorList> VendorList;
+    std::unique_ptr<store::tInventoryLocationList> LocationList;
+    std::unique_ptr<store::tInventorySuperItemList> SuperItemList;
 
     Session& session() { return session_; }
     Access access() const { return access_; }
