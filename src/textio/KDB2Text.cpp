@@ -1,0 +1,551 @@
+#include "textio/KDB2Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/Frontend.h"
+#include "textio/TextFormat.h"
+
+namespace fs = std::filesystem;
+
+namespace arvo::textio {
+
+namespace {
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string fileText(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr openForReading(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::exists(p, ec)) throw TArvoInvtKDBToTextError("The file " + fileText(p) + " does not exist");
+    if (fs::is_directory(p, ec)) throw TArvoInvtKDBToTextError(fileText(p) + " is a folder, not a file");
+    FilePtr f(std::fopen(p.c_str(), "rb"));
+    if (!f) throw TArvoInvtKDBToTextError("Cannot open the file " + fileText(p) + ": " + std::strerror(errno));
+    return f;
+}
+
+// Calls fn(line, number) for every line of the file, its line end (LF or
+// CR LF) removed; a last line without a line end counts, an empty rest
+// after the last line end does not. fn returns false to stop.
+template <class Fn>
+void forEachLine(const fs::path& file, Fn&& fn) {
+    FilePtr f = openForReading(file);
+    std::vector<char> buf(1 << 16);
+    std::string line;
+    std::size_t number = 0;
+    auto tooLong = [&] {
+        return TArvoInvtKDBToTextError("Line " + std::to_string(number + 1) + " of " + fileText(file) +
+                                       " is longer than " + std::to_string(kMaxLineBytes) +
+                                       " bytes; the file is not a table text file");
+    };
+    auto emit = [&]() -> bool {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        bool go = fn(std::string_view(line), number);
+        line.clear();
+        return go;
+    };
+    for (;;) {
+        std::size_t n = std::fread(buf.data(), 1, buf.size(), f.get());
+        if (n == 0) {
+            if (std::ferror(f.get()))
+                throw TArvoInvtKDBToTextError("Cannot read the file " + fileText(file) + ": " +
+                                              std::strerror(errno));
+            break;
+        }
+        const char* p = buf.data();
+        const char* end = p + n;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = nl ? nl : end;
+            if (line.size() + static_cast<std::size_t>(stop - p) > kMaxLineBytes + 1) throw tooLong();
+            line.append(p, stop);
+            if (!nl) break;
+            p = nl + 1;
+            if (!emit()) return;
+        }
+    }
+    if (!line.empty()) emit();
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool allowedControl(unsigned char c) { return c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == 0x1A; }
+
+struct FileScan {
+    std::size_t lines = 0;
+    bool utf8 = true;
+};
+
+// The first pass: is this text, in which encoding, and how many lines.
+FileScan scanFile(const fs::path& file) {
+    FileScan scan;
+    forEachLine(file, [&](std::string_view line, std::size_t number) {
+        if (number == 1 && line.substr(0, kBom.size()) == kBom) line.remove_prefix(kBom.size());
+        for (char ch : line) {
+            auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 && !allowedControl(c)) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", c);
+                throw TArvoInvtKDBToTextError(fileText(file) + " is not a text file (line " + std::to_string(number) +
+                                              " holds the byte " + code + ")");
+            }
+        }
+        if (scan.utf8 && !isValidUtf8(line)) scan.utf8 = false;
+        scan.lines = number;
+        return true;
+    });
+    return scan;
+}
+
+bool isBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+std::string stripDbExtension(std::string_view name) {
+    if (name.size() > 3 && equalNoCase(name.substr(name.size() - 3), ".DB")) name.remove_suffix(3);
+    return std::string(name);
+}
+
+// A numeric value for range comparisons; blank fields count as 0.
+double numericValue(const store::FieldDef& f, const db::Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return f.type == store::FieldType::Money ? static_cast<double>(*i) / Money::Scale : static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&v)) return f.type == store::FieldType::Money ? *d / Money::Scale : *d;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        try {
+            return parseDecimal(*s);
+        } catch (const ValueError&) {
+        }
+    }
+    return 0;
+}
+
+// Compares a row's range value with a bound: <0, 0, >0.
+class RangeTest {
+public:
+    RangeTest(const store::FieldDef* field, const std::string& bound) : field_(field), text_(bound) {
+        if (field_ && isNumericField(*field_) && !bound.empty()) {
+            try {
+                number_ = parseDecimal(bound);
+            } catch (const ValueError&) {
+                throw TArvoInvtKDBToTextError("The range bound \"" + bound + "\" of " + field_->name +
+                                              " is not a number");
+            }
+        }
+    }
+    bool active() const { return field_ && !text_.empty(); }
+    int compare(const db::Value& v) const {
+        if (isNumericField(*field_)) {
+            double x = numericValue(*field_, v);
+            return x < number_ ? -1 : x > number_ ? 1 : 0;
+        }
+        int c = fieldText(*field_, v).compare(text_);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+
+private:
+    const store::FieldDef* field_;
+    std::string text_;
+    double number_ = 0;
+};
+
+// Writes to "<name>.part" and puts the file in place only when complete.
+class PartFile {
+public:
+    explicit PartFile(fs::path target) : target_(std::move(target)), part_(target_) {
+        part_ += ".part";
+        out_.open(part_, std::ios::binary | std::ios::trunc);
+        if (!out_)
+            throw TArvoInvtKDBToTextError("Cannot write the file " + fileText(target_) + ": " + std::strerror(errno));
+    }
+    ~PartFile() {
+        if (!done_) {
+            out_.close();
+            std::error_code ec;
+            fs::remove(part_, ec);
+        }
+    }
+    std::ofstream& out() { return out_; }
+    std::uintmax_t written() { return static_cast<std::uintmax_t>(out_.tellp()); }
+    // Renames the part file over the target, or drops it when keep is false.
+    void finish(bool keep) {
+        out_.close();
+        if (out_.fail())
+            throw TArvoInvtKDBToTextError("Cannot write the file " + fileText(target_) + ": " + std::strerror(errno));
+        std::error_code ec;
+        if (keep) {
+            fs::rename(part_, target_, ec);
+            if (ec)
+                throw TArvoInvtKDBToTextError("Cannot write the file " + fileText(target_) + ": " + ec.message());
+        } else {
+            fs::remove(part_, ec);
+        }
+        done_ = true;
+    }
+
+private:
+    fs::path target_, part_;
+    std::ofstream out_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+bool tableExists(db::Database& db, std::string_view name) {
+    db::Statement st = db.prepare(
+        "SELECT 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+        "UNION ALL SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    st.bind(1, name);
+    return st.step();
+}
+
+// ---- TArvoInvtKDatasetToText
+
+fs::path TArvoInvtKDatasetToText::ExportToFile(const fs::path& name) {
+    rows_ = 0;
+    if (!Dataset) throw TArvoInvtKDBToTextError("Dataset is Not specified");
+    if (!Dataset->database || !tableExists(*Dataset->database, Dataset->table.name))
+        throw TArvoInvtKDBToTextError("Dataset is Not active");
+    db::Database& db = *Dataset->database;
+    const store::TableDef& def = Dataset->table;
+
+    FieldSelection sel{Fields, Fields2};
+    std::vector<int> chosen;
+    for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
+        if (sel.selects(i)) chosen.push_back(i);
+
+    const store::FieldDef* rangeField = nullptr;
+    int rangeColumn = -1;
+    if (!RangeField.empty()) {
+        rangeColumn = def.fieldIndex(RangeField);
+        if (rangeColumn < 0)
+            throw TArvoInvtKDBToTextError("The table " + def.name + " has no field " + RangeField + " to limit the rows by");
+        rangeField = &def.fields[static_cast<std::size_t>(rangeColumn)];
+    }
+    RangeTest from(rangeField, RangeFrom), to(rangeField, RangeTo);
+
+    fs::path file = name;
+    if (!file.has_extension()) file += ".txt";
+    const std::string order = " ORDER BY " + store::orderByColumns(def);
+
+    // The first row whose range value equals From exactly; the rows before
+    // it are left out. When none equals it, the walk starts at the first row.
+    std::size_t startRow = 0;
+    if (from.active()) {
+        db::Statement st = db.prepare("SELECT " + db::Database::quote(rangeField->name) + " FROM " +
+                                      def.quotedName() + order);
+        for (std::size_t row = 0; st.step(); ++row)
+            if (from.compare(st.getValue(0)) == 0) {
+                startRow = row;
+                break;
+            }
+    }
+
+    long long count = 0;
+    {
+        db::Statement st = db.prepare("SELECT COUNT(*) FROM " + def.quotedName());
+        st.step();
+        count = st.getInt(0);
+    }
+    auto progress = makeProgress("Exporting Table", 0, count > 0 ? count - 1 : 0);
+
+    PartFile text(file);
+    PartFile memo(companionFile(file));
+    std::string lineBuf;
+    if (ExportFieldNames) {
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            if (k) lineBuf += Delimiter;
+            appendQuoted(lineBuf, def.fields[static_cast<std::size_t>(chosen[k])].name);
+        }
+        lineBuf += "\r\n";
+        text.out() << lineBuf;
+    }
+
+    db::Statement st = db.prepare("SELECT " + store::columnList(def) + " FROM " + def.quotedName() + order);
+    std::uintmax_t memoBytes = 0;
+    for (std::size_t row = 0; st.step(); ++row) {
+        if (progress) progress->setPosition(static_cast<long long>(row));
+        frontend().processEvents();
+        if (row < startRow) continue;
+        if (rangeField) {
+            db::Value v = st.getValue(rangeColumn);
+            if (from.active() && from.compare(v) < 0) continue;
+            if (to.active() && to.compare(v) > 0) break;
+        }
+        lineBuf.clear();
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            const store::FieldDef& f = def.fields[static_cast<std::size_t>(chosen[k])];
+            if (k) lineBuf += Delimiter;
+            db::Value v = st.getValue(chosen[k]);
+            std::string t = fieldText(f, v);
+            if (isBlobField(f)) {
+                memo.out() << t;
+                memoBytes += t.size();
+                appendQuoted(lineBuf, std::to_string(t.size()));
+                continue;
+            }
+            if (t.find_first_of("\r\n") != std::string::npos)
+                throw TArvoInvtKDBToTextError("The value of " + f.name + " in row " + std::to_string(row + 1) +
+                                              " of " + def.name +
+                                              " holds a line break, which a text file line cannot carry");
+            appendQuoted(lineBuf, t);
+        }
+        lineBuf += "\r\n";
+        text.out() << lineBuf;
+        ++rows_;
+    }
+    text.finish(true);
+    memo.finish(memoBytes > 0);
+    return file;
+}
+
+// ---- TArvoInvtKDatabaseToText
+
+TArvoInvtKDatabaseToText::TArvoInvtKDatabaseToText(db::Database& database, Results& results)
+    : WorkDir(database.path().empty() ? fs::path("TextBkup") : database.path().parent_path() / "TextBkup"),
+      db_(database),
+      results_(results) {}
+
+fs::path TArvoInvtKDatabaseToText::resolveFileName(std::string_view tableName) const {
+    if (FileName.empty()) return WorkDir / (stripDbExtension(tableName) + ".txt");
+    std::string name = FileName;
+#ifndef _WIN32
+    std::replace(name.begin(), name.end(), '\\', '/');
+#endif
+    fs::path p(name);
+    if (p.is_absolute() || (name.size() >= 2 && name[1] == ':')) return p;
+    return WorkDir / p;
+}
+
+void TArvoInvtKDatabaseToText::ExportTable(std::string_view tableName) { ExportTable(store::table(tableName)); }
+
+void TArvoInvtKDatabaseToText::ExportTable(const store::TableDef& table) {
+    if (!tableExists(db_, table.name)) throw TArvoInvtKDBToTextError("The table " + table.name + " does not exist");
+    fs::path file = resolveFileName(table.name);
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec)
+            throw TArvoInvtKDBToTextError("Cannot create the folder " + fileText(file.parent_path()) + ": " +
+                                          ec.message());
+    }
+    TableDataset data{&db_, table};
+    TArvoInvtKDatasetToText writer;
+    writer.Dataset = &data;
+    writer.Delimiter = Delimiter;
+    writer.ExportFieldNames = ExportFieldNames;
+    writer.Fields = Fields;
+    writer.Fields2 = Fields2;
+    writer.RangeField = RangeField;
+    writer.RangeFrom = RangeFrom;
+    writer.RangeTo = RangeTo;
+    FileName = writer.ExportToFile(file).string();
+    rows_ = writer.rowsWritten();
+}
+
+ImportResult TArvoInvtKDatabaseToText::ImportTable(std::string_view tableName) {
+    return ImportTable(store::table(tableName));
+}
+
+ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
+    ResultsScope scope(results_, "Processing Import File", "Results of Import File Processing");
+    if (!tableExists(db_, def.name)) throw TArvoInvtKDBToTextError("The table " + def.name + " does not exist");
+    const fs::path file = resolveFileName(def.name);
+    Fields = Fields2 = 0;
+
+    const FileScan scan = scanFile(file);
+    const fs::path memoFile = companionFile(file);
+    std::ifstream memo;
+    std::uintmax_t memoLeft = 0;
+    {
+        std::error_code ec;
+        if (fs::is_regular_file(memoFile, ec)) {
+            memoLeft = fs::file_size(memoFile, ec);
+            memo.open(memoFile, std::ios::binary);
+            if (!memo)
+                throw TArvoInvtKDBToTextError("Cannot open the file " + fileText(memoFile) + ": " + std::strerror(errno));
+        }
+    }
+
+    ImportResult result;
+    const std::size_t nFields = def.fields.size();
+    std::vector<std::string> names;  // the header's names, as written
+    std::vector<std::string> values;
+    std::vector<db::Value> row(nFields);
+    FieldSelection sel;
+
+    std::string insertSql = "INSERT INTO " + def.quotedName() + " (" + store::columnList(def) + ") VALUES (";
+    for (std::size_t i = 0; i < nFields; ++i) insertSql += (i ? ", ?" : "?") + std::to_string(i + 1);
+    insertSql += ")";
+    db::Statement insert = db_.prepare(insertSql);
+    const int itemCol = def.fieldIndex("ItemID"), facilityCol = def.fieldIndex("FacilityID");
+
+    // Ends the import at this line: the message box, the detail in the results.
+    auto stop = [&](const std::string& detail, const char* boxText) {
+        result.failure = detail;
+        results_.addLine(detail);
+        results_.message(boxText ? std::string(boxText) : detail, MsgType::Error, false);
+    };
+    auto where = [&](std::size_t line, const std::string& field) {
+        std::string s = "Line " + std::to_string(line) + " of " + fileText(file);
+        if (!field.empty()) s += ", field " + field;
+        return s + ": ";
+    };
+
+    auto progress = makeProgress("Importing Table", 0, scan.lines > 0 ? static_cast<long long>(scan.lines) - 1 : 0);
+    db::Transaction tx(db_);
+    bool stopped = false;
+    std::string decoded;
+
+    forEachLine(file, [&](std::string_view raw, std::size_t number) -> bool {
+        if (progress) progress->setPosition(static_cast<long long>(number - 1));
+        frontend().processEvents();
+        if (number == 1 && raw.substr(0, kBom.size()) == kBom) raw.remove_prefix(kBom.size());
+        std::string_view line = raw;
+        if (!scan.utf8) {
+            decoded = windows1252ToUtf8(raw);
+            line = decoded;
+        }
+
+        if (number == 1 && ExportFieldNames) {
+            try {
+                splitLine(line, Delimiter, names);
+            } catch (const LineError& e) {
+                stop(where(number, "") + e.what(), kNoHeaderMessage);
+                stopped = true;
+                return false;
+            }
+            for (const std::string& n : names) {
+                int pos = def.fieldIndex(n);
+                if (pos >= 0)
+                    sel.add(pos);
+                else
+                    results_.addLine(where(number, "") + "the header name \"" + n + "\" is no field of " + def.name +
+                                     "; its values are ignored");
+            }
+            Fields = sel.Fields;
+            Fields2 = sel.Fields2;
+            return true;
+        }
+        if (isBlankLine(line)) return true;
+
+        std::string field;  // the field being filled, for messages
+        try {
+            splitLine(line, Delimiter, values);
+        } catch (const LineError& e) {
+            std::size_t k = e.valueIndex();
+            if (ExportFieldNames && k < names.size()) field = names[k];
+            stop(where(number, field) + e.what(), nullptr);
+            stopped = true;
+            return false;
+        }
+        if (ExportFieldNames && values.size() < names.size()) {
+            if (values.size() + 1 < names.size())
+                results_.addLine(where(number, "") + "the line has " + std::to_string(values.size()) + " values for " +
+                                 std::to_string(names.size()) + " header names; the fields after the last value are left empty");
+            values.emplace_back();
+        }
+
+        std::fill(row.begin(), row.end(), db::Value());
+        std::size_t j = 0;
+        const std::size_t n = values.size();
+        try {
+            for (std::size_t pos = 0; pos < nFields && j < n; ++pos) {
+                if (!sel.selects(static_cast<int>(pos))) continue;
+                const store::FieldDef& f = def.fields[pos];
+                field = f.name;
+                std::size_t col = j;
+                if (ExportFieldNames && !(j < names.size() && equalNoCase(names[j], f.name))) {
+                    auto it = std::find_if(names.begin(), names.end(),
+                                           [&](const std::string& h) { return equalNoCase(h, f.name); });
+                    if (it == names.end()) {
+                        stop(where(number, f.name) + "the header does not name this field", kHeaderMismatchMessage);
+                        stopped = true;
+                        return false;
+                    }
+                    col = static_cast<std::size_t>(it - names.begin());
+                }
+                const std::string empty;
+                const std::string& text = col < n ? values[col] : empty;
+                if (isBlobField(f)) {
+                    std::string trimmed = text;
+                    std::int64_t bytes = 0;
+                    if (!trimmed.empty()) {
+                        db::Value c = parseFieldText(store::FieldDef{f.name, "", store::FieldType::Long, 0}, trimmed);
+                        bytes = std::get<std::int64_t>(c);
+                        if (bytes < 0) throw ValueError("\"" + trimmed + "\" is not a byte count");
+                    }
+                    if (bytes > 0) {
+                        if (!memo.is_open() || static_cast<std::uintmax_t>(bytes) > memoLeft)
+                            throw ValueError("the companion file " + fileText(memoFile) + " ends before the " +
+                                             std::to_string(bytes) + " bytes of this field");
+                        std::string data(static_cast<std::size_t>(bytes), '\0');
+                        memoLeft -= static_cast<std::uintmax_t>(bytes);
+                        if (!memo.read(data.data(), bytes))
+                            throw ValueError("the companion file " + fileText(memoFile) + " ends before the " +
+                                             std::to_string(bytes) + " bytes of this field");
+                        row[pos] = db::Value(toUtf8(data));
+                    }
+                } else {
+                    row[pos] = parseFieldText(f, text);
+                }
+                ++j;
+            }
+        } catch (const std::exception& e) {
+            // A header line read as data fails on its first value.
+            bool looksLikeHeader = number == 1 && !ExportFieldNames;
+            stop(where(number, field) + e.what(), looksLikeHeader ? kHeaderMismatchMessage : nullptr);
+            stopped = true;
+            return false;
+        }
+
+        insert.reset();
+        for (std::size_t i = 0; i < nFields; ++i) insert.bind(static_cast<int>(i + 1), row[i]);
+        try {
+            insert.run();
+        } catch (const db::Error& e) {
+            if (!e.isConstraint()) throw;
+            if (itemCol < 0 || facilityCol < 0)
+                throw TArvoInvtKDBToTextError(where(number, "") + "the line repeats the key of an earlier line of " +
+                                              def.name);
+            results_.addLine("Duplicate Record   Item Number: " +
+                             fieldText(def.fields[static_cast<std::size_t>(itemCol)], row[static_cast<std::size_t>(itemCol)]) +
+                             ",  Facility Number: " +
+                             fieldText(def.fields[static_cast<std::size_t>(facilityCol)],
+                                       row[static_cast<std::size_t>(facilityCol)]) +
+                             ", Item Skipped");
+            ++result.duplicates;
+            return true;
+        }
+        ++result.rowsPosted;
+        return true;
+    });
+
+    if (!stopped && ExportFieldNames && scan.lines == 0) {
+        stop("The file " + fileText(file) + " is empty", kNoHeaderMessage);
+        stopped = true;
+    }
+    tx.commit();
+    result.completed = !stopped;
+    return result;
+}
+
+}  // namespace arvo::textio
