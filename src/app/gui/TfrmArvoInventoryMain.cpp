@@ -40,7 +40,7 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     ui->btnMaintenance->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->btnReports->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->btnLedger->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
-    ui->btnPreferences->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+    ui->btnPreferences->setIcon(s->standardIcon(QStyle::SP_FileDialogInfoView));
     ui->btnHelp->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
     ui->btnExit->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
 
