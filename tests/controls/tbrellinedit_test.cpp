@@ -175,9 +175,14 @@ const KeyCase kKeyCases[] = {
      .message = "The number must be between -99999.99 and 99999.99."},
     {.name = "TwoSignsKeepFocus", .keys = "-5\x02-\t", .text = "--5",
      .message = "The number must be between -99999.99 and 99999.99."},
+    {.name = "IntegerBeyond32BitsKeepsFocus", .keys = "3000000000\t", .text = "3000000000", .mask = "0000000000",
+     .type = DTInteger, .message = "The number must be between -9999999999 and 9999999999."},
+    {.name = "BoundThatIsNoNumberSetsNoLimit", .keys = "-150\t", .text = "-150.00", .low = "", .inField = false},
     {.name = "FixedAfterFailureThenLeaves", .keys = "-150\t50\t", .text = "50.00", .low = "-100.00",
      .high = "99999.99", .message = "The number must be between -100.00 and 99999.99.", .inField = false},
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -532,6 +537,20 @@ TEST(TBrellinEditEvents, RefusedChangesAndFailedChecksStayQuiet) {
     EXPECT_EQ(changed.last().at(0).toString(), "8.00");
 }
 
+TEST(TBrellinEditFocus, ReadOnlyFieldNeverKeepsTheFocus) {
+    test::TestEnv env;
+    Form f;
+    f.edit->setEditMask("000000");
+    f.edit->setRangeLow("1");
+    f.edit->setAsInteger(0);
+    f.edit->setReadOnly(true);
+    f.enter();
+    press("5\t");
+    EXPECT_FALSE(f.edit->hasFocus());
+    EXPECT_EQ(f.edit->text(), "0");
+    EXPECT_TRUE(env.ui().messages.empty());
+}
+
 TEST(TBrellinEditEvents, BlankLeftBlankGivesNoExit) {
     test::TestEnv env;
     Form f;
@@ -552,7 +571,7 @@ TEST(TBrellinEditEvents, BlankLeftBlankGivesNoExit) {
 
 struct PastePath {
     const char* name;
-    // Delivers the text the way the path does; true when the field took part.
+    // Delivers the text the way the path does.
     std::function<void(TBrellinEdit&, const QString&)> deliver;
 };
 
