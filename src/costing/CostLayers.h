@@ -1,0 +1,88 @@
+// Cost layers: the FIFO or LIFO layer table of one facility.
+//
+// Every receipt adds one layer (quantity, what it cost, unit cost); every
+// removal consumes layers of the item in HistoryID order, oldest first for
+// FIFO ("from first") and newest first for LIFO. A consumed layer is deleted;
+// layers with zero quantity are not kept.
+//
+// tInventoryItemHistoryList serves one table: FacilityID and the method are
+// fixed for the object's life (a caller that switches facility takes the
+// list of the other facility; PostingContext keeps one per table). The table
+// is checked or created through the catalogue on first use, with its
+// snapshot journal (Snapshots.h).
+//
+// Rounding: CostPerUnit = amount / quantity and every amount written are
+// rounded once to the money grid (Money, CostingMath.h).
+// Errors: db::Error, MoneyError; a failed call inside a caller's transaction
+// leaves the rollback to the caller.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "costing/StatementCache.h"
+#include "platform/Database.h"
+#include "platform/Money.h"
+#include "store/Catalogue.h"
+
+namespace arvo::costing {
+
+struct Layer {
+    std::int64_t HistoryID = 0;
+    double ItemID = 0;
+    double Quantity = 0;
+    Money Amount;
+    Money CostPerUnit;
+    bool operator==(const Layer&) const = default;
+};
+
+class tInventoryItemHistoryList {
+public:
+    tInventoryItemHistoryList(db::Database& db, int facilityId, store::LayerMethod method);
+
+    int FacilityID() const { return facility_; }
+    store::LayerMethod method() const { return method_; }
+    const store::TableDef& definition() const { return def_; }
+
+    // Checks or creates the table (and its journal) once; later calls return at once.
+    void OpenTable();
+    // Forgets that the table was checked (after a rollback that may have
+    // removed it) and drops the prepared statements.
+    void CloseTable();
+
+    // Adds a layer of `quantity` (above 0) costing `amount` for the item.
+    // Returns the CostPerUnit of the item's first layer with fromFirst,
+    // else of its last (the one just added).
+    Money ReceiveItems(bool fromFirst, double quantity, Money amount, double item);
+
+    // Consumes layers of the item. On entry `amount` holds the item's total
+    // under this method, on exit the total after the removal; `quantity`
+    // comes back holding what the layers could not cover. A layer is used
+    // partly when its quantity rounded to four decimals exceeds the
+    // (unrounded) quantity wanted. With oneLayer at most one layer is used
+    // up. Returns the unit cost of the layer now current in the consuming
+    // direction, 0 when the item has none left. No layers, or a first layer
+    // without positive quantity: amount 0 and nothing consumed.
+    Money SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer, double item);
+
+    // Preview of removing `quantity` (positive) from the item's layers
+    // without changing them: the amount it would take and the unit cost it
+    // ends on. Compares quantities unrounded.
+    void GetNegAdjust(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, double item);
+
+    // The item's layers in HistoryID order.
+    std::vector<Layer> layers(double item);
+    // Every layer of the table in HistoryID order.
+    std::vector<Layer> allLayers();
+
+private:
+    db::Database& db_;
+    int facility_;
+    store::LayerMethod method_;
+    store::TableDef def_;
+    bool open_ = false;
+    StatementCache statements_;
+    std::string sqlSelectItem_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_;
+};
+
+}  // namespace arvo::costing

@@ -1,0 +1,121 @@
+#include "costing/CostingMath.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace arvo::costing {
+
+namespace {
+
+using i128 = __int128;
+
+struct Binary {
+    std::int64_t mantissa;  // odd, or 0
+    int exponent;
+};
+
+Binary decompose(double x) {
+    if (!std::isfinite(x)) throw MoneyError("Costing computation with a value that is not a number");
+    if (x == 0) return {0, 0};
+    int e = 0;
+    double f = std::frexp(x, &e);
+    auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+    e -= 53;
+    while (m % 2 == 0) {
+        m /= 2;
+        ++e;
+    }
+    return {m, e};
+}
+
+i128 abs128(i128 v) { return v < 0 ? -v : v; }
+
+// n / d rounded to nearest, ties to even; d > 0.
+i128 divRound(i128 n, i128 d) {
+    i128 q = n / d;
+    i128 r = n % d;
+    if (r == 0) return q;
+    i128 twice = abs128(r) * 2;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+    return q;
+}
+
+int bitLength(i128 v) {
+    v = abs128(v);
+    int n = 0;
+    while (v > 0) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+Money checked(i128 v) {
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+        throw MoneyError("Money value out of range");
+    return Money::fromUnits(static_cast<std::int64_t>(v));
+}
+
+}  // namespace
+
+Money mulDiv(Money a, double x, double y) {
+    if (y == 0) throw MoneyError("Division of money by a zero quantity");
+    if (a.units() == 0 || x == 0) return Money();
+    Binary bx = decompose(x), by = decompose(y);
+    // a × mx × 2^ex / (my × 2^ey) = (a × mx) / my × 2^(ex − ey)
+    i128 num = static_cast<i128>(a.units()) * bx.mantissa;  // < 2^117
+    i128 den = by.mantissa;
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    int shift = bx.exponent - by.exponent;
+    if (shift >= 0) {
+        if (bitLength(num) + shift > 125) throw MoneyError("Money value out of range");
+        num <<= shift;
+    } else {
+        int s = -shift;
+        // Shift what has room; a denominator beyond 2^125 leaves a result
+        // far below half a unit.
+        if (bitLength(den) + s > 125) {
+            long double v = static_cast<long double>(a.units()) * x / y;
+            return checked(static_cast<i128>(std::nearbyintl(v)));
+        }
+        den <<= s;
+    }
+    return checked(divRound(num, den));
+}
+
+std::int64_t quantityUnits(double q) { return Money::fromDouble(q).units(); }
+
+bool exceedsScaled(std::int64_t n, double q) {
+    // For an integer n and a real x: n > x exactly when n > floor(x).
+    Binary b = decompose(q);
+    i128 r = static_cast<i128>(b.mantissa) * 10000;  // < 2^67
+    if (b.exponent >= 0) {
+        if (bitLength(r) + b.exponent > 120) return r < 0;  // |x| beyond any integer n
+        return static_cast<i128>(n) > (r << b.exponent);
+    }
+    int s = -b.exponent;
+    i128 floorX = s >= 127 ? (r < 0 ? -1 : 0) : (r >> s);  // arithmetic shift floors
+    return static_cast<i128>(n) > floorX;
+}
+
+std::string itemIdText(double item) {
+    if (std::fabs(item) < 1e15 && item == std::floor(item)) return std::to_string(static_cast<long long>(item));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", item);
+    return buf;
+}
+
+std::int64_t PassTime::ms() const {
+    std::int64_t q = thirds_ / 3, r = thirds_ % 3;
+    if (r < 0) {
+        r += 3;
+        --q;
+    }
+    return r == 2 ? q + 1 : q;
+}
+
+}  // namespace arvo::costing

@@ -1,0 +1,708 @@
+#include "costing/Ledger.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <type_traits>
+
+#include "app/Inventory.h"
+#include "costing/LedgerRows.h"
+#include "platform/Frontend.h"
+#include "store/Catalogue.h"
+
+namespace arvo::costing {
+
+namespace {
+
+using rows::Row;
+
+template <class... Ts>
+struct overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
+
+struct Kind {
+    EntryType type;
+    const char* table;
+    const char* key;
+    const char* descriptor;
+    const char* progressCaption;
+};
+
+const Kind kKinds[] = {
+    {EntryType::Transfer, "tInventoryLedgerTransferList", "LineNumber", "Transfer", "Calculating Transfers"},
+    {EntryType::Receive, "tInventoryLedgerReceiveList", "LineNumber", "Receive Items", "Calculating Receives"},
+    {EntryType::Adjust, "tInventoryLedgerAdjustList", "LineNumber", "Adjustment", "Calculating Adjusts"},
+    {EntryType::Sales, "tInventoryLedgerSalesList", "LineNumber", "Sales", "Calculating Sales"},
+    {EntryType::Physical, "tInventoryPhysicalList", "PhysicalID", "Physical Inventory", ""},
+    {EntryType::SuperManualTransfer, "tInventorySuperManualTransferList", "LineNumber", "Super Manual Transfer",
+     "Progress"},
+};
+
+const Kind& kindOf(EntryType t) {
+    for (const Kind& k : kKinds)
+        if (k.type == t) return k;
+    throw PostingError("Unknown entry type " + std::to_string(static_cast<int>(t)));
+}
+
+constexpr std::int64_t kMinKey = std::numeric_limits<std::int64_t>::min();
+
+const rows::ValueFields& oldAmt() {
+    static const auto f = rows::valueFields("Old", "Amt");
+    return f;
+}
+const rows::ValueFields& newAmt() {
+    static const auto f = rows::valueFields("New", "Amt");
+    return f;
+}
+const rows::ValueFields& oldTotal() {
+    static const auto f = rows::valueFields("Old", "Total");
+    return f;
+}
+const rows::ValueFields& newTotal() {
+    static const auto f = rows::valueFields("New", "Total");
+    return f;
+}
+rows::ValueFields side(const char* prefix) { return rows::valueFields(prefix, "TotalAmt"); }
+
+// Every field of a line except LedgerID and its key.
+Row lineFields(const LedgerLine& line) {
+    Row r;
+    std::visit(overloaded{
+                   [&](const ReceiveLine& l) {
+                       r = {{"Facility", rows::integer(l.Facility)},
+                            {"ItemID", rows::number(l.ItemID)},
+                            {"ReceiveQ", rows::number(l.ReceiveQ)},
+                            {"TotalAmount", rows::money(l.TotalAmount)}};
+                       rows::addValues(r, oldAmt(), l.Old);
+                       rows::addValues(r, newAmt(), l.New);
+                   },
+                   [&](const SalesLine& l) {
+                       r = {{"FacilityID", rows::integer(l.FacilityID)},
+                            {"ItemID", rows::number(l.ItemID)},
+                            {"SalesQty", rows::number(l.SalesQty)},
+                            {"SalesAmt", rows::money(l.SalesAmt)}};
+                       rows::addValues(r, oldAmt(), l.Old);
+                       rows::addValues(r, newAmt(), l.New);
+                   },
+                   [&](const AdjustLine& l) {
+                       store::checkTextSize(store::table("tInventoryLedgerAdjustList"), "Reason", l.Reason);
+                       r = {{"Facility", rows::integer(l.Facility)},
+                            {"ItemID", rows::number(l.ItemID)},
+                            {"Reason", rows::text(l.Reason)},
+                            {"AdjustQ", rows::number(l.AdjustQ)},
+                            {"CostPer", rows::money(l.CostPer)},
+                            {"Amount", rows::money(l.Amount)}};
+                       rows::addValues(r, oldAmt(), l.Old);
+                       rows::addValues(r, newAmt(), l.New);
+                   },
+                   [&](const PhysicalLine& l) {
+                       r = {{"ItemID", rows::number(l.ItemID)},
+                            {"FacilityID", rows::integer(l.FacilityID)},
+                            {"CostPer", rows::money(l.CostPer)}};
+                       rows::addValues(r, oldTotal(), l.Old);
+                       rows::addValues(r, newTotal(), l.New);
+                   },
+                   [&](const TransferLine& l) {
+                       r = {{"FromFacility", rows::integer(l.FromFacility)},
+                            {"ToFacility", rows::integer(l.ToFacility)},
+                            {"ItemID", rows::number(l.ItemID)},
+                            {"TransferQty", rows::number(l.TransferQty)},
+                            {"CostPer", rows::money(l.CostPer)}};
+                       rows::addValues(r, side("FromOld"), l.FromOld);
+                       rows::addValues(r, side("FromNew"), l.FromNew);
+                       rows::addValues(r, side("ToOld"), l.ToOld);
+                       rows::addValues(r, side("ToNew"), l.ToNew);
+                   },
+                   [&](const SuperManualTransferLine& l) {
+                       r = {{"FromItemID", rows::number(l.FromItemID)},
+                            {"ToItemID", rows::number(l.ToItemID)},
+                            {"FacilityID", rows::integer(l.FacilityID)},
+                            {"ItemID", rows::number(l.ItemID)},
+                            {"TransferQty", rows::number(l.TransferQty)},
+                            {"CostPer", rows::money(l.CostPer)}};
+                       rows::addValues(r, side("FromOld"), l.FromOld);
+                       rows::addValues(r, side("FromNew"), l.FromNew);
+                       rows::addValues(r, side("ToOld"), l.ToOld);
+                       rows::addValues(r, side("ToNew"), l.ToNew);
+                   },
+               },
+               line);
+    return r;
+}
+
+LedgerLine readLine(EntryType type, const rows::Columns& c) {
+    switch (type) {
+    case EntryType::Receive: {
+        ReceiveLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.LineNumber = c.integer("LineNumber");
+        l.Facility = static_cast<int>(c.integer("Facility"));
+        l.ItemID = c.number("ItemID");
+        l.ReceiveQ = c.number("ReceiveQ");
+        l.TotalAmount = c.money("TotalAmount");
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
+        return l;
+    }
+    case EntryType::Sales: {
+        SalesLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.LineNumber = c.integer("LineNumber");
+        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
+        l.ItemID = c.number("ItemID");
+        l.SalesQty = c.number("SalesQty");
+        l.SalesAmt = c.money("SalesAmt");
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
+        return l;
+    }
+    case EntryType::Adjust: {
+        AdjustLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.LineNumber = c.integer("LineNumber");
+        l.Facility = static_cast<int>(c.integer("Facility"));
+        l.ItemID = c.number("ItemID");
+        l.Reason = c.text("Reason");
+        l.AdjustQ = c.number("AdjustQ");
+        l.CostPer = c.money("CostPer");
+        l.Amount = c.money("Amount");
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
+        return l;
+    }
+    case EntryType::Physical: {
+        PhysicalLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.PhysicalID = c.integer("PhysicalID");
+        l.ItemID = c.number("ItemID");
+        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
+        l.CostPer = c.money("CostPer");
+        l.Old = c.values(oldTotal());
+        l.New = c.values(newTotal());
+        return l;
+    }
+    case EntryType::Transfer: {
+        TransferLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.LineNumber = c.integer("LineNumber");
+        l.FromFacility = static_cast<int>(c.integer("FromFacility"));
+        l.ToFacility = static_cast<int>(c.integer("ToFacility"));
+        l.ItemID = c.number("ItemID");
+        l.TransferQty = c.number("TransferQty");
+        l.CostPer = c.money("CostPer");
+        l.FromOld = c.values(side("FromOld"));
+        l.FromNew = c.values(side("FromNew"));
+        l.ToOld = c.values(side("ToOld"));
+        l.ToNew = c.values(side("ToNew"));
+        return l;
+    }
+    case EntryType::SuperManualTransfer: {
+        SuperManualTransferLine l;
+        l.LedgerID = c.integer("LedgerID");
+        l.LineNumber = c.integer("LineNumber");
+        l.FromItemID = c.number("FromItemID");
+        l.ToItemID = c.number("ToItemID");
+        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
+        l.ItemID = c.number("ItemID");
+        l.TransferQty = c.number("TransferQty");
+        l.CostPer = c.money("CostPer");
+        l.FromOld = c.values(side("FromOld"));
+        l.FromNew = c.values(side("FromNew"));
+        l.ToOld = c.values(side("ToOld"));
+        l.ToNew = c.values(side("ToNew"));
+        return l;
+    }
+    }
+    throw PostingError("Unknown entry type");
+}
+
+void setLedgerId(LedgerLine& line, std::int64_t id) {
+    std::visit([&](auto& l) { l.LedgerID = id; }, line);
+}
+
+std::int64_t ledgerIdOf(const LedgerLine& line) {
+    return std::visit([](const auto& l) { return l.LedgerID; }, line);
+}
+
+LedgerHeader readHeader(const db::Statement& st) {
+    LedgerHeader h;
+    h.LedgerID = st.getInt(0);
+    h.Type = static_cast<EntryType>(st.getInt(1));
+    h.Descriptor = st.getText(2);
+    h.EntryDateTime = st.getOptInt(3);
+    h.DateTime = st.getOptInt(4);
+    return h;
+}
+
+std::string lineLabel(const LedgerLine& line) {
+    return "line " + std::to_string(lineKey(line));
+}
+
+}  // namespace
+
+// ---- LedgerTypes helpers
+
+const char* defaultDescriptor(EntryType type) { return kindOf(type).descriptor; }
+const char* detailTableName(EntryType type) { return kindOf(type).table; }
+bool isEntryType(int value) { return value >= 1 && value <= 6; }
+
+EntryType entryTypeOf(const LedgerLine& line) {
+    return std::visit(overloaded{
+                          [](const TransferLine&) { return EntryType::Transfer; },
+                          [](const ReceiveLine&) { return EntryType::Receive; },
+                          [](const AdjustLine&) { return EntryType::Adjust; },
+                          [](const SalesLine&) { return EntryType::Sales; },
+                          [](const PhysicalLine&) { return EntryType::Physical; },
+                          [](const SuperManualTransferLine&) { return EntryType::SuperManualTransfer; },
+                      },
+                      line);
+}
+
+std::int64_t lineKey(const LedgerLine& line) {
+    return std::visit(overloaded{
+                          [](const PhysicalLine& l) { return l.PhysicalID; },
+                          [](const auto& l) { return l.LineNumber; },
+                      },
+                      line);
+}
+
+const char* recalculateQuestion(EntryType type, bool redated) {
+    switch (type) {
+    case EntryType::Receive:
+        return redated ? "Receive moved in relation to other transactions, recalculate Inventory now?"
+                       : "Receive inserted before the last transaction, recalculate Inventory now?";
+    case EntryType::Sales:
+        return redated ? "Sale moved in relation to other transactions, recalculate Inventory now?"
+                       : "Sale inserted before the last transaction, recalculate Inventory now?";
+    case EntryType::Adjust:
+        return redated ? "Adjust moved in relation to other transactions, recalculate Inventory now?"
+                       : "Adjust inserted before the last transaction, recalculate Inventory now?";
+    case EntryType::Transfer:
+        return redated ? "Transfer moved in relation to other transactions, recalculate Inventory now?"
+                       : "Transfer inserted before the last transaction, recalculate Inventory now?";
+    case EntryType::SuperManualTransfer:
+        return redated ? "Super Manual Transfer moved in relation to other transactions, recalculate Inventory now?"
+                       : "Transfer inserted before the last transaction, recalculate Inventory now?";
+    case EntryType::Physical:
+        return redated ? "Physical Inventory moved in relation to other transactions, recalculate Inventory now?"
+                       : "Physical Inventory inserted before the last transaction, recalculate Inventory now?";
+    }
+    return "";
+}
+
+// ---- LedgerService
+
+LedgerService::LedgerService(tInventory& inventory)
+    : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_) {}
+
+LedgerService::~LedgerService() = default;
+
+void LedgerService::ensureTables() {
+    if (tablesChecked_) return;
+    store::checkTable(db_, store::table("tInventoryLedger"));
+    for (const Kind& k : kKinds) store::checkTable(db_, store::table(k.table));
+    tablesChecked_ = true;
+}
+
+LedgerHeader LedgerService::createEntry(EntryType type, std::optional<std::string> descriptor,
+                                        std::optional<Timestamp> at) {
+    ensureTables();
+    const Kind& kind = kindOf(type);
+    LedgerHeader h;
+    h.Type = type;
+    h.Descriptor = descriptor ? *descriptor : kind.descriptor;
+    store::checkTextSize(store::table("tInventoryLedger"), "Descriptor", h.Descriptor);
+    h.EntryDateTime = nowTimestamp();
+    db::Transaction tx(db_);
+    db_.prepare("INSERT INTO tInventoryLedger (EntryType, Descriptor, EntryDateTime) VALUES (?1, ?2, ?3)")
+        .bindAll(static_cast<std::int64_t>(type), h.Descriptor, *h.EntryDateTime)
+        .run();
+    h.LedgerID = db_.lastInsertRowId();
+    h.DateTime = SetLedgerDateTime(h.LedgerID, at.value_or(*h.EntryDateTime));
+    tx.commit();
+    return h;
+}
+
+Timestamp LedgerService::SetLedgerDateTime(std::int64_t ledgerId, Timestamp t) {
+    ensureTables();
+    db::Transaction tx(db_);
+    auto taken = db_.prepare("SELECT 1 FROM tInventoryLedger WHERE DateTime = ?1 AND LedgerID <> ?2");
+    for (;;) {
+        taken.bindAll(t, ledgerId);
+        bool clash = taken.step();
+        taken.reset();
+        if (!clash) break;
+        t += 1000;
+    }
+    db_.prepare("UPDATE tInventoryLedger SET DateTime = ?1 WHERE LedgerID = ?2").bindAll(t, ledgerId).run();
+    if (db_.changes() != 1) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    tx.commit();
+    return t;
+}
+
+std::optional<LedgerHeader> LedgerService::header(std::int64_t ledgerId) {
+    ensureTables();
+    auto st = db_.prepare(
+        "SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime FROM tInventoryLedger WHERE LedgerID = ?1");
+    st.bind(1, ledgerId);
+    if (!st.step()) return std::nullopt;
+    return readHeader(st);
+}
+
+std::vector<LedgerHeader> LedgerService::headersDescending() {
+    ensureTables();
+    const auto& def = store::table("tInventoryLedger");
+    auto st = db_.prepare("SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime FROM tInventoryLedger ORDER BY " +
+                          store::orderByColumns(def, def.index("Descending")));
+    std::vector<LedgerHeader> out;
+    while (st.step()) out.push_back(readHeader(st));
+    return out;
+}
+
+std::int64_t LedgerService::addLine(std::int64_t ledgerId, LedgerLine line) {
+    auto h = header(ledgerId);
+    if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    if (entryTypeOf(line) != h->Type)
+        throw PostingError("A line of another kind cannot be added to ledger entry " + std::to_string(ledgerId));
+    setLedgerId(line, ledgerId);
+    Row r{{"LedgerID", rows::integer(ledgerId)}};
+    for (auto& f : lineFields(line)) r.push_back(std::move(f));
+    const Kind& kind = kindOf(h->Type);
+    auto st = db_.prepare(rows::insertSql(db::Database::quote(kind.table), r));
+    rows::bindRow(st, r);
+    st.run();
+    return db_.lastInsertRowId();
+}
+
+bool LedgerService::updateLine(const LedgerLine& line) {
+    ensureTables();
+    const Kind& kind = kindOf(entryTypeOf(line));
+    Row r = lineFields(line);
+    auto st = db_.prepare(rows::updateSql(db::Database::quote(kind.table), r, {"LedgerID", kind.key}));
+    int next = rows::bindRow(st, r);
+    st.bind(next, ledgerIdOf(line)).bind(next + 1, lineKey(line));
+    st.run();
+    return db_.changes() > 0;
+}
+
+bool LedgerService::removeLine(std::int64_t ledgerId, std::int64_t key) {
+    auto h = header(ledgerId);
+    if (!h) return false;
+    const Kind& kind = kindOf(h->Type);
+    db_.prepare("DELETE FROM " + db::Database::quote(kind.table) + " WHERE LedgerID = ?1 AND " +
+                db::Database::quote(kind.key) + " = ?2")
+        .bindAll(ledgerId, key)
+        .run();
+    return db_.changes() > 0;
+}
+
+std::vector<LedgerLine> LedgerService::lines(std::int64_t ledgerId, LineOrder order) {
+    auto h = header(ledgerId);
+    if (!h) return {};
+    const Kind& kind = kindOf(h->Type);
+    const auto& def = store::table(kind.table);
+    const store::IndexDef* ix = order == LineOrder::FacilityItem ? def.index("FacItemIndex") : nullptr;
+    auto st = db_.prepare("SELECT * FROM " + def.quotedName() + " WHERE LedgerID = ?1 ORDER BY " +
+                          store::orderByColumns(def, ix));
+    st.bind(1, ledgerId);
+    rows::Columns cols(st);
+    std::vector<LedgerLine> out;
+    while (st.step()) out.push_back(readLine(h->Type, cols));
+    return out;
+}
+
+std::optional<LedgerLine> LedgerService::findLine(std::int64_t ledgerId, const LedgerLine& probe) {
+    auto same = [&](const LedgerLine& l) {
+        return std::visit(overloaded{
+                              [&](const TransferLine& a) {
+                                  auto& b = std::get<TransferLine>(probe);
+                                  return a.ItemID == b.ItemID && a.FromFacility == b.FromFacility &&
+                                         a.ToFacility == b.ToFacility;
+                              },
+                              [&](const SuperManualTransferLine& a) {
+                                  auto& b = std::get<SuperManualTransferLine>(probe);
+                                  return a.FromItemID == b.FromItemID && a.ToItemID == b.ToItemID &&
+                                         a.FacilityID == b.FacilityID;
+                              },
+                              [&](const ReceiveLine& a) {
+                                  auto& b = std::get<ReceiveLine>(probe);
+                                  return a.ItemID == b.ItemID && a.Facility == b.Facility;
+                              },
+                              [&](const AdjustLine& a) {
+                                  auto& b = std::get<AdjustLine>(probe);
+                                  return a.ItemID == b.ItemID && a.Facility == b.Facility;
+                              },
+                              [&](const SalesLine& a) {
+                                  auto& b = std::get<SalesLine>(probe);
+                                  return a.ItemID == b.ItemID && a.FacilityID == b.FacilityID;
+                              },
+                              [&](const PhysicalLine& a) {
+                                  auto& b = std::get<PhysicalLine>(probe);
+                                  return a.ItemID == b.ItemID && a.FacilityID == b.FacilityID;
+                              },
+                          },
+                          l);
+    };
+    for (auto& l : lines(ledgerId))
+        if (l.index() == probe.index() && same(l)) return l;
+    return std::nullopt;
+}
+
+void LedgerService::cancel(std::int64_t ledgerId) {
+    auto h = header(ledgerId);
+    if (!h) return;
+    db::Transaction tx(db_);
+    db_.prepare("DELETE FROM " + db::Database::quote(kindOf(h->Type).table) + " WHERE LedgerID = ?1")
+        .bind(1, ledgerId)
+        .run();
+    db_.prepare("DELETE FROM tInventoryLedger WHERE LedgerID = ?1").bind(1, ledgerId).run();
+    tx.commit();
+}
+
+std::int64_t LedgerService::count() {
+    ensureTables();
+    auto v = db_.scalar("SELECT count(*) FROM tInventoryLedger");
+    return v ? std::get<std::int64_t>(*v) : 0;
+}
+
+std::int64_t LedgerService::position(std::int64_t ledgerId) {
+    if (!header(ledgerId)) return 0;
+    // NULL sorts below every value in the "Descending" walk, as blanks do.
+    auto st = db_.prepare(
+        "WITH e AS (SELECT coalesce(DateTime, ?2) AS d, coalesce(EntryDateTime, ?2) AS ed, LedgerID AS id "
+        "FROM tInventoryLedger WHERE LedgerID = ?1) "
+        "SELECT 1 + count(*) FROM tInventoryLedger l, e "
+        "WHERE (coalesce(l.DateTime, ?2), coalesce(l.EntryDateTime, ?2), l.LedgerID) > (e.d, e.ed, e.id) "
+        "AND EXISTS (SELECT 1 FROM e)");
+    st.bindAll(ledgerId, kMinKey);
+    return st.step() ? st.getInt(0) : 0;
+}
+
+int LedgerService::backFillEntryDateTimes() {
+    auto all = headersDescending();
+    if (all.empty() || all.front().EntryDateTime) return 0;
+    db_.exec("UPDATE tInventoryLedger SET EntryDateTime = DateTime WHERE EntryDateTime IS NULL");
+    return db_.changes();
+}
+
+CommitResult LedgerService::commit(std::int64_t ledgerId, const CommitOptions& options) {
+    auto h = header(ledgerId);
+    if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    const RunningValues saved = posting_.runningValues();
+    try {
+        db::Transaction tx(db_);
+        postEntry(*h, {options.purchaseOrder, MissingItems::Refuse, true});
+        CommitResult r;
+        r.ledgerCount = count();
+        if (options.rollSnapshots && r.ledgerCount > 0 && r.ledgerCount % 10 == 0) {
+            auto newest = headersDescending().front();
+            r.rolled = snapshots_.TakeSnapShots(r.ledgerCount, newest.LedgerID, newest.DateTime, ledgerId);
+        }
+        inventory_.saveTotals();
+        r.position = position(ledgerId);
+        r.backdated = r.position > 1;
+        tx.commit();
+        return r;
+    } catch (...) {
+        posting_.setRunningValues(saved);
+        posting_.forgetTables();
+        tablesChecked_ = false;
+        throw;
+    }
+}
+
+void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& options) {
+    ensureTables();
+    const Kind& kind = kindOf(entry.Type);
+    PostingContext& p = posting_;
+    std::vector<LedgerLine> all = lines(entry.LedgerID, LineOrder::FacilityItem);
+
+    // Checks before anything is written.
+    std::vector<std::string> problems;
+    std::vector<bool> skip(all.size(), false);
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::vector<std::pair<double, int>> needed;
+        std::string refusal;
+        std::visit(overloaded{
+                       [&](const ReceiveLine& l) {
+                           needed = {{l.ItemID, l.Facility}};
+                           if (l.ReceiveQ < 0) refusal = "the quantity received is negative";
+                       },
+                       [&](const SalesLine& l) { needed = {{l.ItemID, l.FacilityID}}; },
+                       [&](const AdjustLine& l) { needed = {{l.ItemID, l.Facility}}; },
+                       [&](const PhysicalLine& l) { needed = {{l.ItemID, l.FacilityID}}; },
+                       [&](const TransferLine& l) {
+                           needed = {{l.ItemID, l.FromFacility}, {l.ItemID, l.ToFacility}};
+                           if (l.FromFacility == l.ToFacility) refusal = "it transfers to the same facility";
+                       },
+                       [&](const SuperManualTransferLine& l) {
+                           needed = {{l.FromItemID, l.FacilityID}, {l.ToItemID, l.FacilityID}};
+                           if (l.FromItemID == l.ToItemID) refusal = "it transfers an item to itself";
+                       },
+                   },
+                   all[i]);
+        bool missing = false;
+        std::vector<PostingItem> found;
+        for (const auto& [item, facility] : needed) {
+            auto x = p.GetItem(facility, item);
+            if (!x) {
+                missing = true;
+                if (options.missing == MissingItems::Refuse)
+                    problems.push_back(lineLabel(all[i]) + ": item " + itemIdText(item) +
+                                       " does not exist at facility " + std::to_string(facility));
+            } else {
+                found.push_back(*x);
+            }
+        }
+        if (missing && options.missing == MissingItems::Skip) {
+            skip[i] = true;
+            continue;
+        }
+        if (!missing && entry.Type == EntryType::SuperManualTransfer)
+            for (const auto& x : found)
+                if (!(x.SalesUnit > 0))
+                    refusal = "item " + itemIdText(x.ItemID) + " has no quantity sold in (SalesUnit)";
+        if (!refusal.empty()) problems.push_back(lineLabel(all[i]) + ": " + refusal);
+    }
+    if (!problems.empty()) {
+        std::string text = "The " + entry.Descriptor + " entry cannot be posted:";
+        for (const auto& s : problems) text += "\n" + s;
+        throw PostingError(text);
+    }
+
+    std::unique_ptr<Progress> progress;
+    if (options.progress)
+        progress = makeProgress(kind.progressCaption, 0, static_cast<long long>(all.size()));
+
+    const Costing costing = p.costing();
+    const auto& def = store::table(kind.table);
+    // One cached UPDATE per kind of value row.
+    StatementCache cache(db_);
+    auto store = [&](const LedgerLine& line, const Row& values) {
+        auto& st = cache.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key}));
+        int next = rows::bindRow(st, values);
+        st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
+        st.run();
+    };
+    auto resolve = [&](Money costPer, const PostingItem& item) {
+        return costPer == currentCostMarker() ? item.costPerUnit(costing) : costPer;
+    };
+
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (progress) progress->setPosition(static_cast<long long>(i + 1));
+        if (skip[i]) continue;
+        std::visit(overloaded{
+                       [&](const ReceiveLine& l) {
+                           ItemChange ch;
+                           if (l.ReceiveQ > 0) {
+                               ch = p.ReceiveItemToHistory(l.Facility, options.purchaseOrder ? 1 : 0, l.ItemID,
+                                                           l.ReceiveQ, l.TotalAmount);
+                           } else {  // a purchase order line received with nothing: no movement
+                               ch.before = ch.after = p.requireItem(l.Facility, l.ItemID);
+                           }
+                           Row v;
+                           rows::addValues(v, oldAmt(), ch.before.values());
+                           rows::addValues(v, newAmt(), ch.after.values());
+                           store(l, v);
+                       },
+                       [&](const SalesLine& l) {
+                           ItemChange ch = p.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
+                           Row v;
+                           rows::addValues(v, oldAmt(), ch.before.values());
+                           rows::addValues(v, newAmt(), ch.after.values());
+                           store(l, v);
+                       },
+                       [&](const AdjustLine& l) {
+                           PostingItem x = p.requireItem(l.Facility, l.ItemID);
+                           const Money c = resolve(l.CostPer, x);
+                           ItemChange ch = l.AdjustQ > 0
+                                               ? p.ReceiveItemToHistory(l.Facility, 0, l.ItemID, l.AdjustQ,
+                                                                        c.mulQty(l.AdjustQ))
+                                               : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
+                           Row v;
+                           rows::addValues(v, oldAmt(), ch.before.values());
+                           rows::addValues(v, newAmt(), ch.after.values());
+                           store(l, v);
+                       },
+                       [&](const PhysicalLine& l) {
+                           PostingItem x = p.requireItem(l.FacilityID, l.ItemID);
+                           const double count = l.New.Qty;
+                           const double d = count - x.QuantityOnHand;
+                           const Money c = resolve(l.CostPer, x);
+                           ItemChange ch = d > 0 ? p.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
+                                                 : p.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
+                           // NewQty is the count itself and stays as entered.
+                           Row v;
+                           rows::addValues(v, oldTotal(), ch.before.values());
+                           rows::addValues(v, newTotal(), ch.after.values(), false);
+                           store(l, v);
+                       },
+                       [&](const TransferLine& l) {
+                           PostingItem s = p.requireItem(l.FromFacility, l.ItemID);
+                           TransferChange ch = p.TransferItemFromHistory(l.ToFacility, l.FromFacility, l.ItemID,
+                                                                         l.TransferQty, resolve(l.CostPer, s));
+                           Row v;
+                           rows::addValues(v, side("FromOld"), ch.fromBefore.values());
+                           rows::addValues(v, side("FromNew"), ch.fromAfter.values());
+                           rows::addValues(v, side("ToOld"), ch.toBefore.values());
+                           rows::addValues(v, side("ToNew"), ch.toAfter.values());
+                           store(l, v);
+                       },
+                       [&](const SuperManualTransferLine& l) {
+                           PostingItem f = p.requireItem(l.FacilityID, l.FromItemID);
+                           TransferChange ch = p.SuperTransferItem(l.FacilityID, 0, l.ToItemID, l.FromItemID,
+                                                                   l.TransferQty, resolve(l.CostPer, f));
+                           Row v;
+                           if (ch.workingItem) v.emplace_back("ItemID", rows::number(*ch.workingItem));
+                           rows::addValues(v, side("FromOld"), ch.fromBefore.values());
+                           rows::addValues(v, side("FromNew"), ch.fromAfter.values());
+                           rows::addValues(v, side("ToOld"), ch.toBefore.values());
+                           rows::addValues(v, side("ToNew"), ch.toAfter.values());
+                           store(l, v);
+                       },
+                   },
+                   all[i]);
+    }
+
+    // The replenishment pass, with the entry's time advanced by every
+    // automatic transfer.
+    if (entry.Type == EntryType::Physical || entry.Type == EntryType::SuperManualTransfer) return;
+    if (progress) {
+        progress->setCaption("Auto Transferring Stock");
+        progress->setRange(0, static_cast<long long>(all.size() * (entry.Type == EntryType::Transfer ? 2 : 1)));
+        progress->setPosition(0);
+    }
+    PassTime time(entry.DateTime.value_or(0));
+    auto replenishUp = [&](double item, int facility) { p.CheckAndReplenish(item, facility, time); };
+    auto replenishDown = [&](double item, int facility) { p.AutoSuperTransfer(facility, time, item); };
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (progress) progress->setPosition(static_cast<long long>(i + 1));
+        if (skip[i]) continue;
+        std::visit(overloaded{
+                       [&](const ReceiveLine& l) { replenishUp(l.ItemID, l.Facility); },
+                       [&](const SalesLine& l) { replenishDown(l.ItemID, l.FacilityID); },
+                       [&](const AdjustLine& l) {
+                           if (l.AdjustQ > 0)
+                               replenishUp(l.ItemID, l.Facility);
+                           else
+                               replenishDown(l.ItemID, l.Facility);
+                       },
+                       [&](const TransferLine& l) { replenishDown(l.ItemID, l.FromFacility); },
+                       [](const auto&) {},
+                   },
+                   all[i]);
+    }
+    if (entry.Type == EntryType::Transfer) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (progress) progress->setPosition(static_cast<long long>(i + 1 + all.size()));
+            if (skip[i]) continue;
+            const auto& l = std::get<TransferLine>(all[i]);
+            replenishUp(l.ItemID, l.ToFacility);
+        }
+    }
+}
+
+}  // namespace arvo::costing

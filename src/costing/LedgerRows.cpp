@@ -1,0 +1,108 @@
+#include "costing/LedgerRows.h"
+
+#include <cctype>
+
+namespace arvo::costing::rows {
+
+namespace {
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+}  // namespace
+
+ValueFields valueFields(std::string_view prefix, std::string_view amtWord) {
+    std::string p(prefix), a(amtWord);
+    return {p + "Qty",           p + "CostPerFifo", p + "CostPerLifo", p + "CostPerAvg",
+            p + a + "Fifo",      p + a + "Lifo",    p + a + "Avg"};
+}
+
+void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty) {
+    if (withQty) row.emplace_back(f.qty, number(v.Qty));
+    row.emplace_back(f.costFifo, money(v.CostPerFifo));
+    row.emplace_back(f.costLifo, money(v.CostPerLifo));
+    row.emplace_back(f.costAvg, money(v.CostPerAvg));
+    row.emplace_back(f.amtFifo, money(v.AmtFifo));
+    row.emplace_back(f.amtLifo, money(v.AmtLifo));
+    row.emplace_back(f.amtAvg, money(v.AmtAvg));
+}
+
+std::string insertSql(const std::string& quotedTable, const Row& row) {
+    std::string cols, params;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i) {
+            cols += ", ";
+            params += ", ";
+        }
+        cols += db::Database::quote(row[i].first);
+        params += "?" + std::to_string(i + 1);
+    }
+    return "INSERT INTO " + quotedTable + " (" + cols + ") VALUES (" + params + ")";
+}
+
+std::string updateSql(const std::string& quotedTable, const Row& row, const std::vector<std::string>& keys) {
+    std::string sql = "UPDATE " + quotedTable + " SET ";
+    int n = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i) sql += ", ";
+        sql += db::Database::quote(row[i].first) + " = ?" + std::to_string(++n);
+    }
+    sql += " WHERE ";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i) sql += " AND ";
+        sql += db::Database::quote(keys[i]) + " = ?" + std::to_string(++n);
+    }
+    return sql;
+}
+
+int bindRow(db::Statement& st, const Row& row, int first) {
+    for (const auto& [name, value] : row) st.bind(first++, value);
+    return first;
+}
+
+Columns::Columns(const db::Statement& st) : st_(st) {
+    for (int c = 0; c < st.columnCount(); ++c) index_[lower(st.columnName(c))] = c;
+}
+
+int Columns::at(std::string_view field) const {
+    auto it = index_.find(lower(field));
+    return it == index_.end() ? -1 : it->second;
+}
+
+double Columns::number(std::string_view field) const {
+    int c = at(field);
+    return c < 0 ? 0 : st_.getDouble(c);
+}
+
+std::int64_t Columns::integer(std::string_view field) const {
+    int c = at(field);
+    return c < 0 ? 0 : st_.getInt(c);
+}
+
+Money Columns::money(std::string_view field) const { return Money::fromUnits(integer(field)); }
+
+std::string Columns::text(std::string_view field) const {
+    int c = at(field);
+    return c < 0 ? std::string() : st_.getText(c);
+}
+
+OptTimestamp Columns::timestamp(std::string_view field) const {
+    int c = at(field);
+    if (c < 0 || st_.isNull(c)) return std::nullopt;
+    return st_.getInt(c);
+}
+
+ValueSet Columns::values(const ValueFields& f) const {
+    ValueSet v;
+    v.Qty = number(f.qty);
+    v.CostPerFifo = money(f.costFifo);
+    v.CostPerLifo = money(f.costLifo);
+    v.CostPerAvg = money(f.costAvg);
+    v.AmtFifo = money(f.amtFifo);
+    v.AmtLifo = money(f.amtLifo);
+    v.AmtAvg = money(f.amtAvg);
+    return v;
+}
+
+}  // namespace arvo::costing::rows

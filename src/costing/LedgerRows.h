@@ -1,0 +1,57 @@
+// Private helpers of the costing engine: rows of named values, the SQL that
+// writes them, and the names of the Old/New value fields of each table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "costing/LedgerTypes.h"
+#include "platform/Database.h"
+
+namespace arvo::costing::rows {
+
+using Row = std::vector<std::pair<std::string, db::Value>>;
+
+inline db::Value money(Money m) { return db::Value(m.units()); }
+inline db::Value number(double d) { return db::Value(d); }
+inline db::Value integer(std::int64_t i) { return db::Value(i); }
+inline db::Value timestamp(OptTimestamp t) { return t ? db::Value(*t) : db::Value(); }
+inline db::Value text(std::string s) { return db::Value(std::move(s)); }
+
+// The seven field names of one value set. amtWord is "Amt" (receive, sales,
+// adjust lines), "Total" (physical lines) or "TotalAmt" (transfer records).
+struct ValueFields {
+    std::string qty, costFifo, costLifo, costAvg, amtFifo, amtLifo, amtAvg;
+};
+ValueFields valueFields(std::string_view prefix, std::string_view amtWord);
+
+void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty = true);
+
+// "INSERT INTO t (a, b) VALUES (?1, ?2)" for the row's fields.
+std::string insertSql(const std::string& quotedTable, const Row& row);
+// "UPDATE t SET a = ?1, b = ?2 WHERE k1 = ?3 AND k2 = ?4".
+std::string updateSql(const std::string& quotedTable, const Row& row, const std::vector<std::string>& keys);
+// Binds the row's values from parameter `first` on; returns the next parameter.
+int bindRow(db::Statement& st, const Row& row, int first = 1);
+
+// Reads a result row by field name (letter case ignored).
+class Columns {
+public:
+    explicit Columns(const db::Statement& st);
+    int at(std::string_view field) const;  // -1 when missing
+    double number(std::string_view field) const;
+    std::int64_t integer(std::string_view field) const;
+    Money money(std::string_view field) const;
+    std::string text(std::string_view field) const;
+    OptTimestamp timestamp(std::string_view field) const;
+    ValueSet values(const ValueFields& f) const;
+
+private:
+    const db::Statement& st_;
+    std::unordered_map<std::string, int> index_;
+};
+
+}  // namespace arvo::costing::rows

@@ -1,0 +1,593 @@
+#include "costing/Posting.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Inventory.h"
+#include "costing/LedgerRows.h"
+#include "store/Catalogue.h"
+
+namespace arvo::costing {
+
+namespace {
+
+using store::LayerMethod;
+
+constexpr const char* kItemColumns =
+    "ItemID, FacilityID, QuantityOnHand, FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount, "
+    "FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, OnOrder, DefaultCost, SalesUnit, LowPoint, "
+    "ReOrderPoint, ReOrderQty, ReOrderFromID, DateFrom, DateTo, ItemStatus";
+
+const std::string& sqlGetItem() {
+    static const std::string s = std::string("SELECT ") + kItemColumns +
+                                 " FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2";
+    return s;
+}
+
+const std::string& sqlSaveItem() {
+    static const std::string s =
+        "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
+        "AvgTotalAmount = ?4, FIFOCostPerUnit = ?5, LIFOCostPerUnit = ?6, AVGCostPerUnit = ?7, OnOrder = ?8 "
+        "WHERE ItemID = ?9 AND FacilityID = ?10";
+    return s;
+}
+
+std::string itemText(double item) { return itemIdText(item); }
+
+// Day number of the re-order season: (month - 1) * 31 + day, years ignored.
+int seasonDay(Timestamp t) {
+    QDate d = toQDateTime(t).date();
+    return (d.month() - 1) * 31 + d.day();
+}
+
+Money averageCost(Money total, double quantity) { return quantity > 0 ? total.divQty(quantity) : Money(); }
+
+}  // namespace
+
+ValueSet PostingItem::values() const {
+    ValueSet v;
+    v.Qty = QuantityOnHand;
+    v.CostPerFifo = FIFOCostPerUnit;
+    v.CostPerLifo = LIFOCostPerUnit;
+    v.CostPerAvg = AVGCostPerUnit;
+    v.AmtFifo = FIFOTotalAmount;
+    v.AmtLifo = LIFOTotalAmount;
+    v.AmtAvg = AvgTotalAmount;
+    return v;
+}
+
+Money PostingItem::costPerUnit(Costing system) const {
+    switch (system) {
+    case Costing::LIFO: return LIFOCostPerUnit;
+    case Costing::Average: return AVGCostPerUnit;
+    default: return FIFOCostPerUnit;
+    }
+}
+
+PostingContext::PostingContext(tInventory& inventory)
+    : inventory_(&inventory), db_(inventory.session().db()), statements_(db_) {}
+
+PostingContext::PostingContext(db::Database& db) : db_(db), statements_(db) {}
+
+PostingContext::~PostingContext() = default;
+
+Money& PostingContext::FIFOValue() { return inventory_ ? inventory_->FIFOValue : own_.FIFOValue; }
+Money& PostingContext::LIFOValue() { return inventory_ ? inventory_->LIFOValue : own_.LIFOValue; }
+Money& PostingContext::AVGValue() { return inventory_ ? inventory_->AVGValue : own_.AVGValue; }
+
+RunningValues PostingContext::runningValues() { return {FIFOValue(), LIFOValue(), AVGValue()}; }
+
+void PostingContext::setRunningValues(const RunningValues& v) {
+    FIFOValue() = v.FIFOValue;
+    LIFOValue() = v.LIFOValue;
+    AVGValue() = v.AVGValue;
+}
+
+Costing PostingContext::costing() const { return costing_ ? *costing_ : costingSystem(); }
+Timestamp PostingContext::today() const { return today_ ? *today_ : nowTimestamp(); }
+
+tInventoryItemHistoryList& PostingContext::layers(int facility, LayerMethod method) {
+    auto key = std::make_pair(facility, method == LayerMethod::FIFO ? 0 : 1);
+    auto it = layers_.find(key);
+    if (it == layers_.end())
+        it = layers_.emplace(key, std::make_unique<tInventoryItemHistoryList>(db_, facility, method)).first;
+    return *it->second;
+}
+
+void PostingContext::forgetTables() {
+    for (auto& [key, list] : layers_) list->CloseTable();
+    statements_.clear();
+    itemTablesChecked_ = false;
+    autoActive_.clear();
+    replenishActive_.clear();
+}
+
+void PostingContext::ensureItemStatements() {
+    if (itemTablesChecked_) return;
+    store::checkTable(db_, store::table("tInventoryItemList"));
+    store::checkTable(db_, store::table("tInventorySuperKidsList"));
+    store::checkTable(db_, store::table("tInventorySuperAutoTransferList"));
+    itemTablesChecked_ = true;
+}
+
+// ---- Items
+
+std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
+    ensureItemStatements();
+    auto& st = statements_.get(sqlGetItem());
+    st.bindAll(item, facility);
+    StepGuard guard(st);
+    if (!st.step()) return std::nullopt;
+    PostingItem x;
+    x.ItemID = st.getDouble(0);
+    x.FacilityID = static_cast<int>(st.getInt(1));
+    x.QuantityOnHand = st.getDouble(2);
+    x.FIFOTotalAmount = Money::fromUnits(st.getInt(3));
+    x.LIFOTotalAmount = Money::fromUnits(st.getInt(4));
+    x.AvgTotalAmount = Money::fromUnits(st.getInt(5));
+    x.FIFOCostPerUnit = Money::fromUnits(st.getInt(6));
+    x.LIFOCostPerUnit = Money::fromUnits(st.getInt(7));
+    x.AVGCostPerUnit = Money::fromUnits(st.getInt(8));
+    x.OnOrder = st.getDouble(9);
+    x.DefaultCost = Money::fromUnits(st.getInt(10));
+    x.SalesUnit = st.getDouble(11);
+    x.LowPoint = st.getInt(12) != 0;
+    x.ReOrderPoint = st.getDouble(13);
+    x.ReOrderQty = st.getDouble(14);
+    x.ReOrderFromID = st.getDouble(15);
+    x.DateFrom = st.getOptInt(16);
+    x.DateTo = st.getOptInt(17);
+    x.ItemStatus = static_cast<int>(st.getInt(18));
+    return x;
+}
+
+PostingItem PostingContext::requireItem(int facility, double item) {
+    auto x = GetItem(facility, item);
+    if (!x)
+        throw PostingError("Item " + itemText(item) + " does not exist at facility " + std::to_string(facility));
+    return *x;
+}
+
+void PostingContext::SaveItem(const PostingItem& x) {
+    ensureItemStatements();
+    statements_.get(sqlSaveItem())
+        .bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
+                 x.FIFOCostPerUnit.units(), x.LIFOCostPerUnit.units(), x.AVGCostPerUnit.units(), x.OnOrder, x.ItemID,
+                 x.FacilityID)
+        .run();
+    if (db_.changes() != 1)
+        throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
+                           std::to_string(x.FacilityID));
+}
+
+// ---- Receiving, sales and adjustments
+
+ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purchaseOrder, double item, double q,
+                                                Money A) {
+    PostingItem x = requireItem(facility, item);
+    ItemChange change{x, x};
+    const double Q = x.QuantityOnHand;
+    // The receipt first covers a shortage; only what lies above zero enters
+    // the layers, at the receipt's unit cost.
+    double L = q;
+    Money A1 = A;
+    if (Q < 0) {
+        L = q + Q;
+        A1 = mulDiv(A, L, q);
+    }
+    x.QuantityOnHand = Q + q;
+    if (L > 0) {
+        x.FIFOTotalAmount += A1;
+        x.LIFOTotalAmount += A1;
+        x.AvgTotalAmount += A1;
+        x.FIFOCostPerUnit = FifoList(facility).ReceiveItems(true, L, A1, item);
+        x.LIFOCostPerUnit = LifoList(facility).ReceiveItems(false, L, A1, item);
+        x.AVGCostPerUnit = x.AvgTotalAmount.divQty(x.QuantityOnHand);
+    } else {
+        x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
+        x.FIFOCostPerUnit = x.LIFOCostPerUnit = x.AVGCostPerUnit = Money();
+    }
+    if (purchaseOrder == 1) x.OnOrder = std::max(0.0, x.OnOrder - q);
+    // A1 is zero or negative when the receipt did not cover the shortage,
+    // and is added all the same.
+    FIFOValue() += A1;
+    LIFOValue() += A1;
+    AVGValue() += A1;
+    SaveItem(x);
+    change.after = x;
+    return change;
+}
+
+ItemChange PostingContext::SellItemFromHistory(int facility, double item, double q) {
+    PostingItem x = requireItem(facility, item);
+    ItemChange change{x, x};
+
+    Money t = x.FIFOTotalAmount;
+    double left = q;
+    Money cost = FifoList(facility).SellItems(left, t, true, false, item);
+    x.FIFOCostPerUnit = cost == Money() ? x.DefaultCost : cost;
+    FIFOValue() -= x.FIFOTotalAmount - t;
+    x.FIFOTotalAmount = t;
+
+    t = x.LIFOTotalAmount;
+    double r = q;
+    cost = LifoList(facility).SellItems(r, t, false, false, item);
+    x.LIFOCostPerUnit = cost;
+    if (cost != Money()) {
+        LIFOValue() -= x.LIFOTotalAmount - t;
+        x.LIFOTotalAmount = t;
+    } else {
+        // The layers ran out: what is missing is valued at the default cost,
+        // and the running value stays where it was.
+        x.LIFOCostPerUnit = x.DefaultCost;
+        x.LIFOTotalAmount = x.DefaultCost.mulQty(r);
+    }
+
+    x.QuantityOnHand = x.QuantityOnHand - q;
+    Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
+    if (v > Money())
+        AVGValue() -= x.AvgTotalAmount - v;
+    else
+        v = Money();
+    x.AvgTotalAmount = v;
+    if (x.QuantityOnHand <= 0) {
+        x.AVGCostPerUnit = Money();
+        x.AvgTotalAmount = Money();
+    }
+    SaveItem(x);
+    change.after = x;
+    return change;
+}
+
+ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, double q) {
+    PostingItem x = requireItem(facility, item);
+    ItemChange change{x, x};
+
+    Money t = x.FIFOTotalAmount;
+    double left = q;
+    x.FIFOCostPerUnit = FifoList(facility).SellItems(left, t, true, false, item);
+    FIFOValue() -= x.FIFOTotalAmount - t;
+    x.FIFOTotalAmount = t;
+
+    t = x.LIFOTotalAmount;
+    left = q;
+    x.LIFOCostPerUnit = LifoList(facility).SellItems(left, t, false, false, item);
+    LIFOValue() -= x.LIFOTotalAmount - t;
+    x.LIFOTotalAmount = t;
+
+    x.QuantityOnHand = x.QuantityOnHand - q;
+    Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
+    if (v > Money())
+        AVGValue() -= x.AvgTotalAmount - v;
+    else
+        v = Money();
+    x.AvgTotalAmount = v;
+    if (x.QuantityOnHand <= 0) {
+        x.AVGCostPerUnit = Money();
+        x.AvgTotalAmount = Money();
+    }
+    SaveItem(x);
+    change.after = x;
+    return change;
+}
+
+// ---- Transfers between facilities
+
+TransferChange PostingContext::TransferItemFromHistory(int destination, int source, double item, double q,
+                                                       Money c) {
+    if (destination == source)
+        throw PostingError("Item " + itemText(item) + " cannot be transferred from facility " +
+                           std::to_string(source) + " to itself");
+    PostingItem S = requireItem(source, item);
+    PostingItem D = requireItem(destination, item);
+    TransferChange change{S, S, D, D, std::nullopt};
+
+    struct Side {
+        LayerMethod method;
+        bool fromFirst;
+        Money PostingItem::*total;
+        Money PostingItem::*cost;
+        Money& (PostingContext::*value)();
+    };
+    const Side sides[] = {
+        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit,
+         &PostingContext::FIFOValue},
+        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit,
+         &PostingContext::LIFOValue},
+    };
+    double left = q;
+    for (const Side& side : sides) {
+        auto& from = layers(source, side.method);
+        auto& to = layers(destination, side.method);
+        Money& running = (this->*side.value)();
+        double e = D.QuantityOnHand;
+        left = q;
+        double step = S.QuantityOnHand;  // nothing comes from layers when the source has no stock
+        while (step > 0 && left > 0) {
+            Money t = S.*side.total;
+            const double before = left;
+            S.*side.cost = from.SellItems(left, t, side.fromFirst, true, item);
+            const Money moved = S.*side.total - t;
+            running -= moved;
+            S.*side.total = t;
+            step = before - left;
+            double u = step;
+            Money m = moved;
+            if (e < 0) {  // the destination is short: only what lies above zero enters its layers
+                u = e + step;
+                m = step == 0 ? Money() : mulDiv(moved, u, step);
+            }
+            e += step;
+            if (u > 0) {
+                D.*side.total += m;
+                D.*side.cost = to.ReceiveItems(side.fromFirst, u, m, item);
+                running += m;
+            }
+        }
+    }
+    if (left > 0) {  // what the source's layers could not cover arrives at the line's cost
+        for (const Side& side : sides) {
+            Money& running = (this->*side.value)();
+            S.*side.cost = Money();
+            S.*side.total = Money();
+            D.*side.total = Money::linear(D.*side.total, c, left);
+            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, c.mulQty(left), item);
+            running = Money::linear(running, c, left);
+        }
+    }
+
+    Money v;
+    if (S.QuantityOnHand - q >= 0) {
+        v = S.AVGCostPerUnit.mulQty(q);
+        AVGValue() -= v;
+        S.AvgTotalAmount -= v;
+    } else if (S.QuantityOnHand > 0) {
+        v = Money::linear(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
+        AVGValue() -= S.AvgTotalAmount;
+        S.AvgTotalAmount = Money();
+    } else {
+        v = c.mulQty(q);
+    }
+    if (D.QuantityOnHand >= 0) {
+        AVGValue() += v;
+        D.AvgTotalAmount += v;
+    } else if (q + D.QuantityOnHand > 0) {
+        D.AvgTotalAmount = mulDiv(v, q + D.QuantityOnHand, q);
+        AVGValue() += D.AvgTotalAmount;
+    }
+
+    S.QuantityOnHand -= q;
+    D.QuantityOnHand += q;
+    S.AVGCostPerUnit = averageCost(S.AvgTotalAmount, S.QuantityOnHand);
+    D.AVGCostPerUnit = averageCost(D.AvgTotalAmount, D.QuantityOnHand);
+    SaveItem(D);
+    SaveItem(S);
+    change.fromAfter = S;
+    change.toAfter = D;
+    return change;
+}
+
+// ---- Transfers between items
+
+TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t automatic, double toItem,
+                                                 double fromItem, double q, Money c) {
+    if (toItem == fromItem)
+        throw PostingError("Item " + itemText(fromItem) + " cannot be transferred to itself");
+    PostingItem F = requireItem(facility, fromItem);
+    PostingItem T = requireItem(facility, toItem);
+    for (const PostingItem* x : {&F, &T})
+        if (!(x->SalesUnit > 0))
+            throw PostingError("Item " + itemText(x->ItemID) + " at facility " + std::to_string(facility) +
+                               " has no quantity sold in (SalesUnit), so stock cannot be moved between items");
+    TransferChange change{F, F, T, T, std::nullopt};
+    (void)automatic;  // the working record is the caller's; both kinds post alike
+
+    struct Side {
+        LayerMethod method;
+        bool fromFirst;
+        Money PostingItem::*total;
+        Money PostingItem::*cost;
+        Money& (PostingContext::*value)();
+    };
+    const Side sides[] = {
+        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit,
+         &PostingContext::FIFOValue},
+        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit,
+         &PostingContext::LIFOValue},
+    };
+    auto list = [&](LayerMethod m) -> tInventoryItemHistoryList& { return layers(facility, m); };
+    double left = q;
+    for (const Side& side : sides) {
+        Money& running = (this->*side.value)();
+        double r = T.QuantityOnHand;
+        left = q;
+        double got = q;
+        while (left > 0 && got > 0) {
+            change.workingItem = F.ItemID;
+            Money a = F.*side.total;
+            const double before = left;
+            F.*side.cost = list(side.method).SellItems(left, a, side.fromFirst, true, F.ItemID);
+            const Money moved = F.*side.total - a;
+            running -= moved;
+            F.*side.total = a;
+            const double taken = before - left;  // units of F
+            got = taken * F.SalesUnit / T.SalesUnit;  // units of T
+            double u = got;
+            Money m = moved;
+            if (!(r >= 0 || got == 0)) {
+                u = got + r;
+                m = mulDiv(moved, u, got);
+            }
+            r += got;
+            if (u > 0) {
+                T.*side.total += m;
+                change.workingItem = T.ItemID;
+                T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, m, T.ItemID);
+                running += m;
+            }
+        }
+    }
+    const Money k = mulDiv(c, T.SalesUnit, F.SalesUnit);  // cost per unit of T
+    if (left > 0) {
+        const double w = left * F.SalesUnit / T.SalesUnit;
+        for (const Side& side : sides) {
+            Money& running = (this->*side.value)();
+            F.*side.cost = Money();
+            F.*side.total = Money();
+            change.workingItem = T.ItemID;
+            T.*side.total = Money::linear(T.*side.total, k, w);
+            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, k.mulQty(w), T.ItemID);
+            running = Money::linear(running, k, w);
+        }
+    }
+
+    const double p = q * F.SalesUnit / T.SalesUnit;
+    Money v;
+    if (F.QuantityOnHand - q >= 0) {
+        v = F.AVGCostPerUnit.mulQty(q);
+        AVGValue() -= v;
+        F.AvgTotalAmount -= v;
+    } else if (F.QuantityOnHand > 0) {
+        v = Money::linear(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
+        AVGValue() -= F.AvgTotalAmount;
+        F.AvgTotalAmount = Money();
+    }
+    if (T.QuantityOnHand >= 0) {
+        T.AvgTotalAmount += v;
+        AVGValue() += v;
+    } else if (T.QuantityOnHand + p > 0) {
+        T.AvgTotalAmount = mulDiv(v, T.QuantityOnHand + p, p);
+        AVGValue() += T.AvgTotalAmount;
+    }
+
+    F.QuantityOnHand -= q;
+    T.QuantityOnHand += p;
+    F.AVGCostPerUnit = averageCost(F.AvgTotalAmount, F.QuantityOnHand);
+    T.AVGCostPerUnit = averageCost(T.AvgTotalAmount, T.QuantityOnHand);
+    SaveItem(T);
+    SaveItem(F);
+    change.fromAfter = F;
+    change.toAfter = T;
+    return change;
+}
+
+// ---- Replenishment
+
+bool PostingContext::InReOrderSeason(const PostingItem& x) const {
+    if (!x.DateFrom || toQDateTime(*x.DateFrom).date().year() == 1899) return true;
+    const int f = seasonDay(*x.DateFrom);
+    const int t = seasonDay(x.DateTo.value_or(0));
+    const int n = seasonDay(today());
+    if (f <= t) return f <= n && n <= t;
+    return n >= f || n <= t;  // a season across the new year
+}
+
+void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item) {
+    const auto key = std::make_pair(item, facility);
+    if (!autoActive_.insert(key).second) return;  // already being replenished further up: a cycle
+    struct Leave {
+        std::set<std::pair<double, int>>& set;
+        std::pair<double, int> key;
+        ~Leave() { set.erase(key); }
+    } leave{autoActive_, key};
+
+    ensureItemStatements();
+    int transfers = 0;
+    double sourceId = 0;
+    // Each round is one call of the recursive rule on the same item: it runs
+    // again while the item stays low and its source can give.
+    for (;;) {
+        auto X = GetItem(facility, item);
+        if (!X) break;
+        if (!(X->QuantityOnHand <= X->ReOrderPoint && X->ReOrderFromID != 0 && X->LowPoint && InReOrderSeason(*X)))
+            break;
+        if (X->ReOrderFromID == X->ItemID || !(X->SalesUnit > 0) || !(X->ReOrderQty > 0)) break;
+        auto P = GetItem(facility, X->ReOrderFromID);
+        if (!P || !(P->SalesUnit > 0)) break;
+        if (P->QuantityOnHand * P->SalesUnit / X->SalesUnit < X->ReOrderQty)
+            AutoSuperTransfer(facility, time, P->ItemID);  // the source first replenishes itself
+        P = GetItem(facility, X->ReOrderFromID);
+        if (!P || !(P->QuantityOnHand > 0)) break;
+        const double quantity = X->ReOrderQty <= P->QuantityOnHand * P->SalesUnit / X->SalesUnit
+                                    ? X->ReOrderQty * X->SalesUnit / P->SalesUnit
+                                    : P->QuantityOnHand;
+        time.step();
+
+        SuperAutoTransferRecord rec;
+        rec.DateTime = time.ms();
+        rec.FromItemID = P->ItemID;
+        rec.ToItemID = X->ItemID;
+        rec.FacilityID = facility;
+        rec.FromOld = P->values();
+        rec.ToOld = X->values();
+        TransferChange ch = SuperTransferItem(facility, 1, X->ItemID, P->ItemID, quantity, Money());
+        rec.ItemID = ch.workingItem.value_or(0);
+        rec.FromNew = ch.fromAfter.values();
+        rec.ToNew = ch.toAfter.values();
+
+        rows::Row row{{"DateTime", rows::timestamp(rec.DateTime)},
+                      {"FromItemID", rows::number(rec.FromItemID)},
+                      {"ToItemID", rows::number(rec.ToItemID)},
+                      {"FacilityID", rows::integer(rec.FacilityID)},
+                      {"ItemID", rows::number(rec.ItemID)}};
+        rows::addValues(row, rows::valueFields("FromOld", "TotalAmt"), rec.FromOld);
+        rows::addValues(row, rows::valueFields("FromNew", "TotalAmt"), rec.FromNew);
+        rows::addValues(row, rows::valueFields("ToOld", "TotalAmt"), rec.ToOld);
+        rows::addValues(row, rows::valueFields("ToNew", "TotalAmt"), rec.ToNew);
+        auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
+        rows::bindRow(ins, row);
+        ins.run();
+        rec.LineNumber = db_.lastInsertRowId();
+        if (onAutoTransfer) onAutoTransfer(rec);
+        ++transfers;
+        sourceId = P->ItemID;
+    }
+    if (transfers > 0) AutoSuperTransfer(facility, time, sourceId);  // the source may now be low
+}
+
+void PostingContext::CheckAndReplenish(double item, int facility, PassTime& time) {
+    const auto key = std::make_pair(item, facility);
+    if (!replenishActive_.insert(key).second) return;
+    struct Leave {
+        std::set<std::pair<double, int>>& set;
+        std::pair<double, int> key;
+        ~Leave() { set.erase(key); }
+    } leave{replenishActive_, key};
+
+    ensureItemStatements();
+    std::optional<std::int64_t> superItem;
+    {
+        auto& st = statements_.get("SELECT SuperItemID FROM tInventorySuperKidsList WHERE ItemID = ?1 AND FacilityID = ?2");
+        st.bindAll(item, facility);
+        StepGuard guard(st);
+        if (st.step()) superItem = st.getInt(0);
+    }
+    if (!superItem) return;
+    std::vector<std::pair<double, int>> kids;
+    {
+        auto& st = statements_.get(
+            "SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE SuperItemID = ?1 "
+            "ORDER BY SuperItemID, ItemID, FacilityID");
+        st.bind(1, *superItem);
+        StepGuard guard(st);
+        while (st.step()) kids.emplace_back(st.getDouble(0), static_cast<int>(st.getInt(1)));
+    }
+    for (const auto& [kidItem, kidFacility] : kids) {
+        if (kidItem == item) continue;  // the item's own rows, at every facility
+        auto K = GetItem(kidFacility, kidItem);
+        if (!K || K->ReOrderFromID != item) continue;
+        // Each kid is replenished at its own facility, with that facility's layers.
+        AutoSuperTransfer(kidFacility, time, kidItem);
+        CheckAndReplenish(kidItem, kidFacility, time);
+    }
+}
+
+void PostingContext::AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility,
+                                double item) {
+    layers(facility, fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO)
+        .GetNegAdjust(costPerUnit, amount, quantity, fromFirst, item);
+}
+
+}  // namespace arvo::costing

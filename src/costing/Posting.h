@@ -1,0 +1,189 @@
+// Posting: turns movements into changes of an item's quantity, its FIFO,
+// LIFO and weighted-average valuations and its cost layers at one facility,
+// and moves the inventory-wide running values of the root object.
+//
+// PostingContext is what the ledger data module of the windows was: the
+// shared state of one posting run, handed to the code that posts instead of
+// living in a global. It holds the layer lists of every facility it touched
+// (one per table, so no caller switches a list's facility), the prepared
+// statements, the costing system that resolves the "current cost" marker
+// and the clock that decides re-order seasons.
+//
+// The operations follow the stock-keeping rules to the letter, with their
+// rounding points: every stored money value is computed exactly and rounded
+// once, ties to even. Items are read and written here directly (the fields
+// posting owns: QuantityOnHand, the six valuation fields and OnOrder), which
+// keeps a posted line to a handful of statements.
+//
+// Sound behaviour where the rules leave a fault open:
+// - an operation on an item that does not exist at the facility throws
+//   PostingError before it writes anything (the rules assume the caller
+//   checked);
+// - a transfer between items whose SalesUnit is not above 0 throws
+//   PostingError (quantities could not be converted);
+// - automatic replenishment stops quietly at an item that replenishes
+//   itself, at a SalesUnit or ReOrderQty not above 0 (no progress could be
+//   made), and at any item already being replenished further up the same
+//   walk (a cycle of ReOrderFromID references).
+//
+// Transactions: the operations write through the context's connection and
+// open none of their own; LedgerService::commit wraps a whole entry in one.
+// Errors: PostingError, db::Error, MoneyError.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/CostingSystem.h"
+#include "costing/CostLayers.h"
+#include "costing/CostingMath.h"
+#include "costing/LedgerTypes.h"
+#include "costing/StatementCache.h"
+#include "platform/Database.h"
+#include "platform/DateTime.h"
+#include "platform/Money.h"
+
+namespace arvo {
+class tInventory;
+}
+
+namespace arvo::costing {
+
+class PostingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields of an item record that posting reads; the first eight are the
+// ones it writes.
+struct PostingItem {
+    double ItemID = 0;
+    int FacilityID = 0;
+    double QuantityOnHand = 0;
+    Money FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount;
+    Money FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit;
+    double OnOrder = 0;
+    Money DefaultCost;
+    double SalesUnit = 0;
+    bool LowPoint = false;
+    double ReOrderPoint = 0;
+    double ReOrderQty = 0;
+    double ReOrderFromID = 0;
+    OptTimestamp DateFrom, DateTo;
+    int ItemStatus = 0;
+
+    // The Old/New set of a ledger line.
+    ValueSet values() const;
+    // The cost per unit under a costing system (LIFO, average, else FIFO).
+    Money costPerUnit(Costing system) const;
+};
+
+// An item before and after one posting operation.
+struct ItemChange {
+    PostingItem before, after;
+};
+
+struct TransferChange {
+    PostingItem fromBefore, fromAfter, toBefore, toAfter;
+    // The item whose layers the operation touched last (the working field
+    // ItemID of super transfer records); nullopt when it touched none.
+    std::optional<double> workingItem;
+};
+
+// The running values of the inventory, as the posting moves them.
+struct RunningValues {
+    Money FIFOValue, LIFOValue, AVGValue;
+    bool operator==(const RunningValues&) const = default;
+};
+
+class PostingContext {
+public:
+    // Posts on the root object's database and moves its running values.
+    explicit PostingContext(tInventory& inventory);
+    // Posts on any connection with running values held here (tests, tools).
+    explicit PostingContext(db::Database& db);
+    ~PostingContext();
+    PostingContext(const PostingContext&) = delete;
+    PostingContext& operator=(const PostingContext&) = delete;
+
+    db::Database& database() { return db_; }
+
+    // The running values moved by posting: the root object's when there is one.
+    Money& FIFOValue();
+    Money& LIFOValue();
+    Money& AVGValue();
+    RunningValues runningValues();
+    void setRunningValues(const RunningValues& v);
+
+    // The costing system that resolves the "current cost" marker; the
+    // program-wide one unless set.
+    Costing costing() const;
+    void setCosting(std::optional<Costing> c) { costing_ = c; }
+    // "Today" of the re-order season test; the clock unless set.
+    Timestamp today() const;
+    void setToday(std::optional<Timestamp> t) { today_ = t; }
+
+    // The layer list serving one facility's FIFO or LIFO table.
+    tInventoryItemHistoryList& layers(int facility, store::LayerMethod method);
+    tInventoryItemHistoryList& FifoList(int facility) { return layers(facility, store::LayerMethod::FIFO); }
+    tInventoryItemHistoryList& LifoList(int facility) { return layers(facility, store::LayerMethod::LIFO); }
+
+    // After a rollback: forget which tables were checked and drop prepared
+    // statements, since the rollback may have undone both.
+    void forgetTables();
+
+    // ---- Items (the posting's own view of tInventoryItemList)
+    std::optional<PostingItem> GetItem(int facility, double item);
+    // Writes the fields posting owns; throws PostingError when the record is gone.
+    void SaveItem(const PostingItem& item);
+    PostingItem requireItem(int facility, double item);
+
+    // ---- Posting operations
+    ItemChange ReceiveItemToHistory(int facility, std::uint8_t purchaseOrder, double item, double quantity,
+                                    Money totalAmount);
+    ItemChange SellItemFromHistory(int facility, double item, double quantity);
+    ItemChange AdjustItemFromHistory(int facility, double item, double quantity);
+    TransferChange TransferItemFromHistory(int destination, int source, double item, double quantity,
+                                           Money costPerUnit);
+    TransferChange SuperTransferItem(int facility, std::uint8_t automatic, double toItem, double fromItem,
+                                     double quantity, Money costPerUnit);
+
+    // Replenishes the item from its ReOrderFromID item while it is low,
+    // recursively; every automatic transfer advances `time` by 1/60 second
+    // and is recorded in tInventorySuperAutoTransferList.
+    void AutoSuperTransfer(int facility, PassTime& time, double item);
+    // After the item's stock grew: replenishes the kids of its super item
+    // that are replenished from it, recursively, each at its own facility.
+    void CheckAndReplenish(double item, int facility, PassTime& time);
+    bool InReOrderSeason(const PostingItem& item) const;
+
+    // Removal preview on the item's FIFO (fromFirst) or LIFO layers.
+    void AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility, double item);
+
+    // Called after every automatic transfer record is written (tests use it
+    // to count and to inject failures).
+    std::function<void(const SuperAutoTransferRecord&)> onAutoTransfer;
+
+private:
+    void ensureItemStatements();
+
+    tInventory* inventory_ = nullptr;
+    db::Database& db_;
+    RunningValues own_;
+    std::optional<Costing> costing_;
+    std::optional<Timestamp> today_;
+    StatementCache statements_;
+    std::map<std::pair<int, int>, std::unique_ptr<tInventoryItemHistoryList>> layers_;
+    bool itemTablesChecked_ = false;
+    // Items with a replenishment walk in progress (cycle guard).
+    std::set<std::pair<double, int>> autoActive_, replenishActive_;
+};
+
+}  // namespace arvo::costing

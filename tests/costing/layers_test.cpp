@@ -1,0 +1,152 @@
+// Cost layers: receiving, consuming and previewing removals, and the exact
+// helpers beneath them.
+#include "CostingFixture.h"
+
+#include "costing/CostingMath.h"
+
+namespace arvo::costing::test {
+namespace {
+
+using store::LayerMethod;
+
+struct SellCase {
+    const char* name;
+    std::vector<std::pair<double, const char*>> receipts;  // quantity, amount, oldest first
+    bool fromFirst;
+    bool oneLayer;
+    double quantity;
+    const char* amountIn;
+    // expected
+    std::vector<L> layers;
+    const char* cost;
+    const char* amountOut;
+    double quantityOut;
+};
+
+class SellItemsTest : public CostingTest, public ::testing::WithParamInterface<SellCase> {};
+
+TEST_P(SellItemsTest, ConsumesLayersInTheMethodsOrder) {
+    const SellCase& c = GetParam();
+    auto& list = p().layers(1, c.fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO);
+    for (auto [q, a] : c.receipts) list.ReceiveItems(c.fromFirst, q, M(a), 100);
+    list.ReceiveItems(true, 9, M("9"), 200);  // another item's layer is never touched
+
+    double q = c.quantity;
+    Money amount = M(c.amountIn);
+    Money cost = list.SellItems(q, amount, c.fromFirst, c.oneLayer, 100);
+
+    EXPECT_EQ(cost, M(c.cost));
+    EXPECT_EQ(amount, M(c.amountOut));
+    EXPECT_NEAR(q, c.quantityOut, 1e-12);
+    EXPECT_TRUE(sameLayers(c.layers, list.layers(100)));
+    EXPECT_TRUE(sameLayers({{9, "9", "1"}}, list.layers(200)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SellItemsTest,
+    ::testing::Values(
+        SellCase{"FifoTakesOldestFirst", {{5, "5"}, {5, "10"}}, true, false, 7, "15", {{3, "6", "2"}}, "2", "6", 0},
+        SellCase{"LifoTakesNewestFirst", {{5, "5"}, {5, "10"}}, false, false, 7, "15", {{3, "3", "1"}}, "1", "3", 0},
+        // 2.00006 rounds to 2.0001, which exceeds 2: the layer is reduced, not deleted.
+        SellCase{"RoundedLayerExceedsRemoval", {{2.00006, "2.00006"}}, true, false, 2, "2.0001",
+                 {{2.00006 - 2, "0.0001", "1"}}, "1", "0.0001", 0},
+        // 2.00004 rounds to 2.0000, which does not exceed 2.00001: deleted, -0.00003 left over.
+        SellCase{"RoundedLayerDoesNotExceedRemoval", {{2.00004, "2"}}, true, false, 2.00001, "2", {}, "0", "0",
+                 2.00001 - 2.00004},
+        SellCase{"NoLayers", {}, true, false, 5, "12", {}, "0", "0", 5},
+        SellCase{"OneLayerModeUsesUpOnlyOneLayer", {{2, "2"}, {3, "6"}}, true, true, 4, "8", {{3, "6", "2"}}, "2",
+                 "6", 2},
+        SellCase{"OneLayerModeLifo", {{2, "2"}, {3, "6"}}, false, true, 4, "8", {{2, "2", "1"}}, "1", "2", 1},
+        SellCase{"MoreThanTheLayersHold", {{2, "2"}, {3, "6"}}, true, false, 9, "8", {}, "0", "0", 4},
+        // The rest of the total is reduced by cost x quantity rounded once, not by the layer's amounts.
+        SellCase{"PartialRemovalRoundsTheDifference", {{3, "1"}}, true, false, 1, "1", {{2, "0.6666", "0.3333"}},
+                 "0.3333", "0.6667", 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CostingTest, FirstLayerWithoutPositiveQuantityConsumesNothing) {
+    auto& list = p().FifoList(1);
+    list.ReceiveItems(true, 2, M("2"), 100);
+    db().exec("UPDATE \"1.FIFOHistory\" SET Quantity = 0");
+    double q = 1;
+    Money amount = M("5");
+    EXPECT_EQ(list.SellItems(q, amount, true, false, 100), M("1"));
+    EXPECT_EQ(amount, Money());
+    EXPECT_EQ(q, 1);
+    EXPECT_EQ(list.layers(100).size(), 1u);
+}
+
+TEST_F(CostingTest, ReceiveItemsReturnsTheOldestOrTheNewLayersCost) {
+    auto& fifo = p().FifoList(3);
+    auto& lifo = p().LifoList(3);
+    EXPECT_EQ(fifo.ReceiveItems(true, 4, M("10"), 7), M("2.5"));
+    EXPECT_EQ(fifo.ReceiveItems(true, 3, M("10"), 7), M("2.5")) << "the oldest layer's cost";
+    EXPECT_EQ(lifo.ReceiveItems(false, 4, M("10"), 7), M("2.5"));
+    EXPECT_EQ(lifo.ReceiveItems(false, 3, M("10"), 7), M("3.3333")) << "the new layer's cost";
+    EXPECT_TRUE(sameLayers({{4, "10", "2.5"}, {3, "10", "3.3333"}}, fifo.layers(7)));
+    EXPECT_TRUE(db().tableExists("3.FIFOHistory"));
+    EXPECT_TRUE(db().tableExists("3.LIFOHistory"));
+}
+
+struct PreviewCase {
+    const char* name;
+    bool fromFirst;
+    double quantity;
+    const char* cost;
+    const char* amount;
+};
+
+class NegAdjustTest : public CostingTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(NegAdjustTest, PreviewsWithoutChangingTheLayers) {
+    const auto& c = GetParam();
+    auto& list = p().layers(1, c.fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO);
+    list.ReceiveItems(c.fromFirst, 5, M("5"), 100);
+    list.ReceiveItems(c.fromFirst, 5, M("10"), 100);
+    auto before = list.layers(100);
+    Money cost, amount;
+    p().AdjustItem(cost, amount, c.quantity, c.fromFirst, 1, 100);
+    EXPECT_EQ(cost, M(c.cost));
+    EXPECT_EQ(amount, M(c.amount));
+    EXPECT_EQ(list.layers(100), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NegAdjustTest,
+                         ::testing::Values(PreviewCase{"FifoInsideSecondLayer", true, 7, "2", "9"},
+                                           PreviewCase{"LifoInsideSecondLayer", false, 7, "1", "12"},
+                                           // a whole first layer, then 0 of the next: its cost
+                                           PreviewCase{"ExactlyTheFirstLayer", true, 5, "2", "5"},
+                                           PreviewCase{"PastTheEnd", true, 12, "2", "15"},
+                                           PreviewCase{"FractionalRoundsOnce", true, 0.33333, "1", "0.3333"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CostingMath, ExactHelpers) {
+    EXPECT_EQ(mulDiv(M("25"), 6, 10), M("15"));
+    EXPECT_EQ(mulDiv(M("25"), -1, 10), M("-2.5"));
+    // 1 x 0.00005 / 1 is a tie at the fifth decimal in decimal terms, but
+    // 0.00005 is not exact in binary; the exact binary value decides.
+    EXPECT_EQ(mulDiv(M("1"), 0.00005, 1), Money::fromDouble(0.00005));
+    EXPECT_EQ(mulDiv(Money::fromUnits(5), 1, 2), Money::fromUnits(2)) << "ties to even";
+    EXPECT_EQ(mulDiv(Money::fromUnits(15), 1, 2), Money::fromUnits(8)) << "ties to even";
+
+    EXPECT_TRUE(exceedsScaled(20001, 2));
+    EXPECT_FALSE(exceedsScaled(20000, 2));
+    EXPECT_FALSE(exceedsScaled(20000, 2.00001));
+    EXPECT_TRUE(exceedsScaled(0, -0.5));
+    EXPECT_FALSE(exceedsScaled(-1, -0.00001));
+    EXPECT_EQ(quantityUnits(2.00006), 20001);
+    EXPECT_EQ(quantityUnits(2.00004), 20000);
+
+    PassTime t(1000);
+    for (int i = 0; i < 50; ++i) t.step();
+    EXPECT_EQ(t.ms(), 1000 + 833) << "50/60 s, rounded once";
+    for (int i = 0; i < 10; ++i) t.step();
+    EXPECT_EQ(t.ms(), 2000) << "no drift: 60 steps are one second";
+    PassTime one(0);
+    one.step();
+    EXPECT_EQ(one.ms(), 17);
+    EXPECT_EQ(itemIdText(12345678901234), "12345678901234");
+    EXPECT_EQ(itemIdText(1.5), "1.5");
+}
+
+}  // namespace
+}  // namespace arvo::costing::test
