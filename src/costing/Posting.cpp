@@ -486,6 +486,7 @@ bool PostingContext::InReOrderSeason(const PostingItem& x) const {
 
 void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item) {
     const auto key = std::make_pair(item, facility);
+    if (autoActive_.empty()) autoTransfers_ = 0;  // a new walk
     if (!autoActive_.insert(key).second) return;  // already being replenished further up: a cycle
     struct Leave {
         std::set<std::pair<double, int>>& set;
@@ -504,6 +505,10 @@ void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item
         if (!(X->QuantityOnHand <= X->ReOrderPoint && X->ReOrderFromID != 0 && X->LowPoint && InReOrderSeason(*X)))
             break;
         if (X->ReOrderFromID == X->ItemID || !(X->SalesUnit > 0) || !(X->ReOrderQty > 0)) break;
+        // A source that is itself being replenished further up the walk would
+        // hand the stock straight back: a cycle of ReOrderFromID references.
+        if (autoActive_.count({X->ReOrderFromID, facility})) break;
+        if (++autoTransfers_ > kMaxAutoTransfers) break;
         auto P = GetItem(facility, X->ReOrderFromID);
         if (!P || !(P->SalesUnit > 0)) break;
         if (P->QuantityOnHand * P->SalesUnit / X->SalesUnit < X->ReOrderQty)

@@ -23,8 +23,8 @@
 //   PostingError (quantities could not be converted);
 // - automatic replenishment stops quietly at an item that replenishes
 //   itself, at a SalesUnit or ReOrderQty not above 0 (no progress could be
-//   made), and at any item already being replenished further up the same
-//   walk (a cycle of ReOrderFromID references).
+//   made), at any item already being replenished further up the same walk,
+//   and at a source that is (a cycle of ReOrderFromID references).
 //
 // Transactions: the operations write through the context's connection and
 // open none of their own; LedgerService::commit wraps a whole entry in one.
@@ -184,6 +184,9 @@ private:
     bool itemTablesChecked_ = false;
     // Items with a replenishment walk in progress (cycle guard).
     std::set<std::pair<double, int>> autoActive_, replenishActive_;
+    // Rounds of one walk; a bound no sound set of re-order settings reaches.
+    static constexpr int kMaxAutoTransfers = 100000;
+    int autoTransfers_ = 0;
 };
 
 }  // namespace arvo::costing
