@@ -25,7 +25,12 @@ bool equalNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string fileText(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string fileText(const fs::path& p) {
+    std::string s = "\"";
+    s += p.string();
+    s += '"';
+    return s;
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -217,6 +222,38 @@ bool tableExists(db::Database& db, std::string_view name) {
     return st.step();
 }
 
+// ---- TemporaryTable
+
+TemporaryTable::TemporaryTable(db::Database& db, store::TableDef def) : db_(db), def_(std::move(def)) {
+    auto declared = [](const store::FieldDef& f) -> const char* {
+        switch (f.type) {
+        case store::FieldType::Alpha:
+        case store::FieldType::Memo: return "TEXT";
+        case store::FieldType::Number: return "REAL";
+        default: return "INTEGER";
+        }
+    };
+    std::string sql = "CREATE TEMP TABLE " + def_.quotedName() + " (";
+    for (std::size_t i = 0; i < def_.fields.size(); ++i)
+        sql += (i ? ", " : "") + db::Database::quote(def_.fields[i].name) + " " + declared(def_.fields[i]);
+    if (const store::IndexDef* pk = def_.primaryKey()) {
+        sql += ", PRIMARY KEY (";
+        for (std::size_t i = 0; i < pk->fields.size(); ++i)
+            sql += (i ? ", " : "") + db::Database::quote(def_.fields[static_cast<std::size_t>(pk->fields[i])].name);
+        sql += ")";
+    }
+    sql += ")";
+    db_.exec("DROP TABLE IF EXISTS temp." + def_.quotedName());
+    db_.exec(sql);
+}
+
+TemporaryTable::~TemporaryTable() {
+    try {
+        db_.exec("DROP TABLE IF EXISTS temp." + def_.quotedName());
+    } catch (...) {
+    }
+}
+
 // ---- TArvoInvtKDatasetToText
 
 fs::path TArvoInvtKDatasetToText::ExportToFile(const fs::path& name) {
@@ -391,6 +428,12 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
     std::vector<std::string> values;
     std::vector<db::Value> row(nFields);
     FieldSelection sel;
+    struct Slot {
+        std::size_t pos;
+        std::ptrdiff_t col;
+    };
+    std::vector<Slot> slots;
+    bool slotsReady = false;
 
     std::string insertSql = "INSERT INTO " + def.quotedName() + " (" + store::columnList(def) + ") VALUES (";
     for (std::size_t i = 0; i < nFields; ++i) insertSql += (i ? ", ?" : "?") + std::to_string(i + 1);
@@ -447,13 +490,11 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
         }
         if (isBlankLine(line)) return true;
 
-        std::string field;  // the field being filled, for messages
         try {
             splitLine(line, Delimiter, values);
         } catch (const LineError& e) {
             std::size_t k = e.valueIndex();
-            if (ExportFieldNames && k < names.size()) field = names[k];
-            stop(where(number, field) + e.what(), nullptr);
+            stop(where(number, ExportFieldNames && k < names.size() ? names[k] : std::string()) + e.what(), nullptr);
             stopped = true;
             return false;
         }
@@ -464,26 +505,40 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
             values.emplace_back();
         }
 
-        std::fill(row.begin(), row.end(), db::Value());
-        std::size_t j = 0;
-        const std::size_t n = values.size();
-        try {
-            for (std::size_t pos = 0; pos < nFields && j < n; ++pos) {
+        if (!slotsReady) {
+            // Where each selected field finds its value: the k-th selected
+            // field takes the k-th value, or with a header the value under
+            // its own name (-1: the header does not name it).
+            for (std::size_t pos = 0; pos < nFields; ++pos) {
                 if (!sel.selects(static_cast<int>(pos))) continue;
-                const store::FieldDef& f = def.fields[pos];
-                field = f.name;
-                std::size_t col = j;
-                if (ExportFieldNames && !(j < names.size() && equalNoCase(names[j], f.name))) {
-                    auto it = std::find_if(names.begin(), names.end(),
-                                           [&](const std::string& h) { return equalNoCase(h, f.name); });
-                    if (it == names.end()) {
-                        stop(where(number, f.name) + "the header does not name this field", kHeaderMismatchMessage);
-                        stopped = true;
-                        return false;
-                    }
-                    col = static_cast<std::size_t>(it - names.begin());
+                std::ptrdiff_t k = static_cast<std::ptrdiff_t>(slots.size()), col = k;
+                if (ExportFieldNames && !(static_cast<std::size_t>(k) < names.size() &&
+                                          equalNoCase(names[static_cast<std::size_t>(k)], def.fields[pos].name))) {
+                    auto it = std::find_if(names.begin(), names.end(), [&](const std::string& h) {
+                        return equalNoCase(h, def.fields[pos].name);
+                    });
+                    col = it == names.end() ? -1 : it - names.begin();
                 }
-                const std::string empty;
+                slots.push_back({pos, col});
+            }
+            slotsReady = true;
+        }
+
+        std::fill(row.begin(), row.end(), db::Value());
+        const std::size_t n = values.size();
+        const std::string* field = nullptr;
+        try {
+            for (std::size_t j = 0; j < slots.size() && j < n; ++j) {
+                const std::size_t pos = slots[j].pos;
+                const store::FieldDef& f = def.fields[pos];
+                field = &f.name;
+                if (slots[j].col < 0) {
+                    stop(where(number, f.name) + "the header does not name this field", kHeaderMismatchMessage);
+                    stopped = true;
+                    return false;
+                }
+                const std::size_t col = static_cast<std::size_t>(slots[j].col);
+                static const std::string empty;
                 const std::string& text = col < n ? values[col] : empty;
                 if (isBlobField(f)) {
                     std::string trimmed = text;
@@ -507,12 +562,12 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
                 } else {
                     row[pos] = parseFieldText(f, text);
                 }
-                ++j;
             }
         } catch (const std::exception& e) {
             // A header line read as data fails on its first value.
             bool looksLikeHeader = number == 1 && !ExportFieldNames;
-            stop(where(number, field) + e.what(), looksLikeHeader ? kHeaderMismatchMessage : nullptr);
+            stop(where(number, field ? *field : std::string()) + e.what(),
+                 looksLikeHeader ? kHeaderMismatchMessage : nullptr);
             stopped = true;
             return false;
         }

@@ -136,4 +136,20 @@ inline constexpr const char* kHeaderMismatchMessage =
 // True when the table (main or temporary) exists on the connection.
 bool tableExists(db::Database& db, std::string_view name);
 
+// A temporary table of the connection with the definition's fields and
+// primary key, replacing one of the same name; dropped when the object goes
+// (the import's working tables vanish with the import).
+class TemporaryTable {
+public:
+    TemporaryTable(db::Database& db, store::TableDef def);
+    ~TemporaryTable();
+    TemporaryTable(const TemporaryTable&) = delete;
+    TemporaryTable& operator=(const TemporaryTable&) = delete;
+    const store::TableDef& definition() const { return def_; }
+
+private:
+    db::Database& db_;
+    store::TableDef def_;
+};
+
 }  // namespace arvo::textio

@@ -37,48 +37,6 @@ int pos(const store::TableDef& def, std::string_view field) {
     return p;
 }
 
-std::string declaredType(const store::FieldDef& f) {
-    switch (f.type) {
-    case store::FieldType::Alpha:
-    case store::FieldType::Memo: return "TEXT";
-    case store::FieldType::Number: return "REAL";
-    default: return "INTEGER";
-    }
-}
-
-void createTempTable(db::Database& db, const store::TableDef& def) {
-    std::string sql = "CREATE TEMP TABLE " + def.quotedName() + " (";
-    for (std::size_t i = 0; i < def.fields.size(); ++i)
-        sql += (i ? ", " : "") + db::Database::quote(def.fields[i].name) + " " + declaredType(def.fields[i]);
-    if (const store::IndexDef* pk = def.primaryKey()) {
-        sql += ", PRIMARY KEY (";
-        for (std::size_t i = 0; i < pk->fields.size(); ++i)
-            sql += (i ? ", " : "") + db::Database::quote(def.fields[static_cast<std::size_t>(pk->fields[i])].name);
-        sql += ")";
-    }
-    sql += ")";
-    db.exec("DROP TABLE IF EXISTS temp." + def.quotedName());
-    db.exec(sql);
-}
-
-// Drops a temporary table when the operation ends, however it ends.
-class TempTable {
-public:
-    TempTable(db::Database& db, const store::TableDef& def) : db_(db), def_(def) { createTempTable(db_, def_); }
-    ~TempTable() {
-        try {
-            db_.exec("DROP TABLE IF EXISTS temp." + def_.quotedName());
-        } catch (...) {
-        }
-    }
-    TempTable(const TempTable&) = delete;
-    TempTable& operator=(const TempTable&) = delete;
-
-private:
-    db::Database& db_;
-    const store::TableDef& def_;
-};
-
 std::int64_t countRows(db::Database& db, const store::TableDef& def) {
     db::Statement st = db.prepare("SELECT COUNT(*) FROM " + def.quotedName());
     st.step();
@@ -260,61 +218,82 @@ private:
     db::Statement exists_, insert_;
 };
 
+// Field positions of the item type table, looked up once.
+struct ItemTypePositions {
+    std::size_t id, first, last, changed;
+    std::vector<bool> profit;
+    explicit ItemTypePositions(const store::TableDef& d)
+        : id(static_cast<std::size_t>(pos(d, "ItemTypeID"))),
+          first(static_cast<std::size_t>(pos(d, "ItemTypeName"))),
+          last(static_cast<std::size_t>(pos(d, "DateTo"))),
+          changed(static_cast<std::size_t>(pos(d, "Changed"))),
+          profit(d.fields.size()) {
+        for (std::size_t p = 0; p < d.fields.size(); ++p) profit[p] = d.fields[p].name.rfind("ProfitPercent", 0) == 0;
+    }
+};
+
 void mergeItemType(Merge& m, RealTable& table, const Row& t) {
-    const store::TableDef& d = m.real;
-    const int id = pos(d, "ItemTypeID"), first = pos(d, "ItemTypeName"), last = pos(d, "DateTo"),
-              changed = pos(d, "Changed");
-    if (isNull(t[static_cast<std::size_t>(id)])) {
+    static const ItemTypePositions P(store::table("tInventoryItemTypeList"));
+    if (isNull(t[P.id])) {
         m.skip("A line without ItemTypeID was skipped");
         return;
     }
-    auto isProfit = [&](int p) { return d.fields[static_cast<std::size_t>(p)].name.rfind("ProfitPercent", 0) == 0; };
-    if (auto found = table.find({t[static_cast<std::size_t>(id)]})) {
+    if (auto found = table.find({t[P.id]})) {
         Row row = found->row;
-        for (int p = first; p <= last; ++p) {
-            if (p == changed || !m.sel.selects(p)) continue;
-            if (isProfit(p) && isNull(t[static_cast<std::size_t>(p)])) continue;
-            row[static_cast<std::size_t>(p)] = t[static_cast<std::size_t>(p)];
+        for (std::size_t p = P.first; p <= P.last; ++p) {
+            if (p == P.changed || !m.sel.selects(static_cast<int>(p))) continue;
+            if (P.profit[p] && isNull(t[p])) continue;  // an empty profit percentage keeps the stored one
+            row[p] = t[p];
         }
-        row[static_cast<std::size_t>(changed)] = std::int64_t(1);
+        row[P.changed] = std::int64_t(1);
         table.update(found->rowid, row);
         ++m.out.updated;
     } else {
-        Row row(d.fields.size());
-        row[static_cast<std::size_t>(id)] = t[static_cast<std::size_t>(id)];
-        for (int p = first; p <= last; ++p)
-            if (p != changed) row[static_cast<std::size_t>(p)] = t[static_cast<std::size_t>(p)];
-        row[static_cast<std::size_t>(changed)] = std::int64_t(0);
+        Row row(t.size());
+        row[P.id] = t[P.id];
+        for (std::size_t p = P.first; p <= P.last; ++p)
+            if (p != P.changed) row[p] = t[p];
+        row[P.changed] = std::int64_t(0);
         table.insert(row);
         ++m.out.inserted;
     }
 }
 
+struct ItemPositions {
+    std::size_t id, facility, status, created, lastChanged;
+    std::vector<std::size_t> copied, zeroMeansEmpty;
+    explicit ItemPositions(const store::TableDef& d)
+        : id(static_cast<std::size_t>(pos(d, "ItemID"))),
+          facility(static_cast<std::size_t>(pos(d, "FacilityID"))),
+          status(static_cast<std::size_t>(pos(d, "ItemStatus"))),
+          created(static_cast<std::size_t>(pos(d, "DateCreated"))),
+          lastChanged(static_cast<std::size_t>(pos(d, "DateLastChanged"))) {
+        for (const char* name : kItemCopied) copied.push_back(static_cast<std::size_t>(pos(d, name)));
+        for (const char* name : kZeroMeansEmpty) zeroMeansEmpty.push_back(static_cast<std::size_t>(pos(d, name)));
+    }
+};
+
 void mergeItem(Merge& m, RealTable& table, const Row& t) {
+    static const ItemPositions P(store::table("tInventoryItemList"));
     const store::TableDef& d = m.real;
-    const std::size_t id = static_cast<std::size_t>(pos(d, "ItemID")), fac = static_cast<std::size_t>(pos(d, "FacilityID"));
-    if (isNull(t[id]) || asDouble(t[id]) <= 0) return;  // not an item number: passed over
-    if (isNull(t[fac])) {
-        m.skip("Item Number: " + fieldText(d.fields[id], t[id]) + " has no Facility Number, Item Skipped");
+    if (isNull(t[P.id]) || asDouble(t[P.id]) <= 0) return;  // not an item number: passed over
+    if (isNull(t[P.facility])) {
+        m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + " has no Facility Number, Item Skipped");
         return;
     }
-    auto found = table.find({t[id], t[fac]});
-    Row row = found ? found->row : Row(d.fields.size());
-    for (const char* name : kItemCopied) {
-        const int p = pos(d, name);
-        if (!found || m.sel.selects(p)) row[static_cast<std::size_t>(p)] = t[static_cast<std::size_t>(p)];
-    }
+    auto found = table.find({t[P.id], t[P.facility]});
+    Row row = found ? std::move(found->row) : Row(d.fields.size());
+    for (std::size_t p : P.copied)
+        if (!found || m.sel.selects(static_cast<int>(p))) row[p] = t[p];
     if (!found) {
-        row[id] = t[id];
-        row[fac] = t[fac];
-        row[static_cast<std::size_t>(pos(d, "ItemStatus"))] = std::int64_t(0);
-        if (m.markChanged) row[static_cast<std::size_t>(pos(d, "DateCreated"))] = m.now;
+        row[P.id] = t[P.id];
+        row[P.facility] = t[P.facility];
+        row[P.status] = std::int64_t(0);
+        if (m.markChanged) row[P.created] = m.now;
     }
-    if (m.markChanged) row[static_cast<std::size_t>(pos(d, "DateLastChanged"))] = m.now;
-    for (const char* name : kZeroMeansEmpty) {
-        db::Value& v = row[static_cast<std::size_t>(pos(d, name))];
-        if (isZero(v)) v = db::Value();
-    }
+    if (m.markChanged) row[P.lastChanged] = m.now;
+    for (std::size_t p : P.zeroMeansEmpty)
+        if (isZero(row[p])) row[p] = db::Value();
     if (found) {
         table.update(found->rowid, row);
         ++m.out.updated;
@@ -433,8 +412,14 @@ void runMerge(Merge& m, const store::TableDef& temp) {
     const int cols = static_cast<int>(temp.fields.size());
     const int facilityKey = me.entity == Entity::Facility ? pos(m.real, "FacilityID") : -1;
 
-    // One transaction for speed, one savepoint per row so that a row is
-    // merged whole or not at all; what was merged before a failure is kept.
+    // One transaction for speed; what was merged before a failure is kept.
+    // A row is merged whole or not at all: items, item types, locations,
+    // vendors and departments write one statement per row, which the engine
+    // applies entirely or not at all; facilities (with their polling record)
+    // and super items (with a component) write more, so their rows get a
+    // savepoint each. Savepoints are not free (every page a row touches is
+    // copied to the statement journal), hence not for the big tables.
+    const bool rowSavepoint = me.entity == Entity::Facility || me.entity == Entity::SuperItem;
     db::Transaction all(m.db);
     try {
         Row t(static_cast<std::size_t>(cols));
@@ -442,7 +427,8 @@ void runMerge(Merge& m, const store::TableDef& temp) {
             if (progress) progress->setPosition(n);
             frontend().processEvents();
             for (int c = 0; c < cols; ++c) t[static_cast<std::size_t>(c)] = rows.getValue(c);
-            db::Transaction one(m.db);
+            std::optional<db::Transaction> one;
+            if (rowSavepoint) one.emplace(m.db);
             switch (me.entity) {
             case Entity::Item: mergeItem(m, *table, t); break;
             case Entity::ItemType: mergeItemType(m, *table, t); break;
@@ -452,7 +438,7 @@ void runMerge(Merge& m, const store::TableDef& temp) {
                 if (polling && !isNull(t[static_cast<std::size_t>(facilityKey)]))
                     polling->ensure(t[static_cast<std::size_t>(facilityKey)]);
             }
-            one.commit();
+            if (one) one->commit();
             ++m.out.rows;
         }
     } catch (...) {
@@ -573,7 +559,7 @@ MasterResult ExportMasterData(Session& session, Entity e, const ExportOptions& o
         const store::TableDef temp = tempTableDef(e);
         const store::TableDef& kids = store::table("tInventorySuperKidsList");
         store::checkTable(db, kids);
-        TempTable guard(db, temp);
+        TemporaryTable guard(db, temp);
         {
             auto progress = makeProgress("Creating Temp Table", 0, countRows(db, kids) + countRows(db, real));
             db::Transaction t(db);
@@ -620,7 +606,7 @@ MasterResult ImportMasterData(Session& session, Entity e, const ImportOptions& o
     try {
         const store::TableDef& real = store::table(me.table);
         store::checkTable(db, real);
-        TempTable guard(db, temp);
+        TemporaryTable guard(db, temp);
         ImportResult read = k.ImportTable(temp);
         Merge m{db, results, me, real, FieldSelection{k.Fields, k.Fields2}, options.markChanged, nowTimestamp(), out};
         runMerge(m, temp);
