@@ -507,6 +507,12 @@ CommitResult LedgerService::commit(std::int64_t ledgerId, const CommitOptions& o
         tx.commit();
         return r;
     } catch (...) {
+        // The stored record is back to where it was; let the root object see
+        // that too, so that it does not store the same totals again.
+        try {
+            inventory_.loadTotals();
+        } catch (...) {
+        }
         posting_.setRunningValues(saved);
         posting_.forgetTables();
         tablesChecked_ = false;

@@ -1,0 +1,34 @@
+// arvoinv dump --json: the costing state of the data directory (running
+// values, items, layers, ledger, automatic transfers) as JSON on stdout.
+// Reads only, so it may run beside the program.
+#include <filesystem>
+#include <iostream>
+
+#include "app/Inventory.h"
+#include "app/cli/Cli.h"
+#include "costing/StateDump.h"
+
+namespace arvo::cli {
+
+namespace {
+
+const CommandRegistration reg([](CLI::App& app, Context& ctx) {
+    auto json = std::make_shared<bool>(false);
+    auto* dump = app.add_subcommand("dump", "Print the stock, its valuations, the layers and the ledger");
+    dump->add_flag("--json", *json, "As JSON (the only form there is)")->required();
+    dump->callback([&ctx] {
+        tInventory& inv = ctx.inventory(/*writes=*/false);
+        costing::DumpTotals totals{inv.FIFOValue, inv.LIFOValue, inv.AVGValue};
+        if (!std::filesystem::exists(inv.session().file())) {
+            // A data directory that was never used: an empty state.
+            std::cout << "{\n  \"totals\": {\"FIFOValue\": \"0.0000\", \"LIFOValue\": \"0.0000\", \"AVGValue\": "
+                         "\"0.0000\"},\n  \"items\": [\n  ],\n  \"layers\": [\n  ],\n  \"ledger\": [\n  ],\n"
+                         "  \"autotransfers\": [\n  ]\n}\n";
+            return;
+        }
+        std::cout << costing::dumpStateJson(inv.session().db(), totals);
+    });
+});
+
+}  // namespace
+}  // namespace arvo::cli

@@ -1,0 +1,434 @@
+// arvoinv post KIND FILE --at TIME [--header]: one ledger entry from a
+// comma-delimited file, checked row by row with the entry windows' own add
+// checks and messages, then created and committed in one transaction
+// through the same ledger service the windows use. Any bad row refuses the
+// whole entry and nothing is written.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "app/Inventory.h"
+#include "app/MessageLog.h"
+#include "app/cli/Cli.h"
+#include "costing/Ledger.h"
+#include "store/Catalogue.h"
+#include "store/SuperItemList.h"
+
+namespace arvo::cli {
+
+namespace {
+
+using namespace arvo::costing;
+
+struct KindSpec {
+    const char* word;
+    EntryType type;
+    std::vector<const char*> columns;  // in file order
+    bool lastOptional;                 // the last column (CostPer) may be left out
+};
+
+const std::vector<KindSpec>& kinds() {
+    static const std::vector<KindSpec> k = {
+        {"receive", EntryType::Receive, {"ItemID", "Facility", "ReceiveQ", "TotalAmount"}, false},
+        {"sales", EntryType::Sales, {"ItemID", "FacilityID", "SalesQty", "SalesAmt"}, false},
+        {"adjust", EntryType::Adjust, {"ItemID", "Facility", "AdjustQ", "Reason", "CostPer"}, true},
+        {"transfer", EntryType::Transfer, {"ItemID", "FacilityID", "ToFacility", "TransferQty", "CostPer"}, true},
+        {"physical", EntryType::Physical, {"ItemID", "FacilityID", "NewQty", "CostPer"}, true},
+        {"supertransfer", EntryType::SuperManualTransfer,
+         {"FromItemID", "ToItemID", "FacilityID", "TransferQty", "CostPer"}, true},
+    };
+    return k;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// One line of the file: fields separated by commas, each optionally in
+// double quotes (a doubled quote inside stands for one).
+std::vector<std::string> splitLine(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, wasQuoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cur += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == '"' && trim(cur).empty()) {
+            cur.clear();
+            quoted = wasQuoted = true;
+        } else if (c == ',') {
+            out.push_back(wasQuoted ? cur : trim(cur));
+            cur.clear();
+            wasQuoted = false;
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(wasQuoted ? cur : trim(cur));
+    return out;
+}
+
+struct BadValue {
+    std::string text;
+};
+
+double number(const std::string& text, const char* field) {
+    std::string t = trim(text);
+    if (t.empty()) return 0;
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size())
+        throw BadValue{"\"" + t + "\" is not a valid number for " + field};
+    return v;
+}
+
+int integer(const std::string& text, const char* field) {
+    std::string t = trim(text);
+    if (t.empty()) return 0;
+    long v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size() || v < INT32_MIN || v > INT32_MAX)
+        throw BadValue{"\"" + t + "\" is not a valid facility for " + field};
+    return static_cast<int>(v);
+}
+
+std::optional<Money> money(const std::string& text, const char* field) {
+    std::string t = trim(text);
+    if (t.empty()) return std::nullopt;
+    try {
+        return Money::parse(t);
+    } catch (const MoneyError&) {
+        throw BadValue{"\"" + t + "\" is not a valid amount for " + field};
+    }
+}
+
+struct Row {
+    int lineNo = 0;
+    std::map<std::string, std::string> values;  // column name -> text
+    const std::string& operator[](const char* c) const {
+        static const std::string empty;
+        auto it = values.find(c);
+        return it == values.end() ? empty : it->second;
+    }
+};
+
+// Reads the rows; throws std::runtime_error for a file or header problem,
+// collects per-row shape problems in `bad`.
+std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool header,
+                          std::vector<std::string>& bad) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read the file \"" + file + "\"");
+    std::vector<const char*> order = kind.columns;
+    size_t required = kind.columns.size() - (kind.lastOptional ? 1 : 0);
+    std::vector<Row> rows;
+    std::string line;
+    int lineNo = 0;
+    bool headerRead = !header;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (trim(line).empty()) continue;
+        auto fields = splitLine(line);
+        if (!headerRead) {
+            headerRead = true;
+            order.clear();
+            for (const auto& name : fields) {
+                auto it = std::find_if(kind.columns.begin(), kind.columns.end(),
+                                       [&](const char* c) { return lower(c) == lower(name); });
+                if (it == kind.columns.end())
+                    throw std::runtime_error("The header names \"" + name + "\", which is not a field of " +
+                                             kind.word + " lines");
+                order.push_back(*it);
+            }
+            for (size_t c = 0; c < required; ++c)
+                if (std::find(order.begin(), order.end(), kind.columns[c]) == order.end())
+                    throw std::runtime_error(std::string("The header lacks the field ") + kind.columns[c]);
+            required = 0;  // every named column is there
+            continue;
+        }
+        if (fields.size() > order.size() || fields.size() < (header ? order.size() : required)) {
+            bad.push_back("line " + std::to_string(lineNo) + ": expected " +
+                          (header || required == order.size() ? std::to_string(order.size())
+                                                              : std::to_string(required) + " or " +
+                                                                    std::to_string(order.size())) +
+                          " values, found " + std::to_string(fields.size()));
+            continue;
+        }
+        Row r;
+        r.lineNo = lineNo;
+        for (size_t c = 0; c < fields.size(); ++c) r.values[order[c]] = fields[c];
+        rows.push_back(std::move(r));
+    }
+    if (header && !headerRead) throw std::runtime_error("The file has no header line");
+    return rows;
+}
+
+bool inactive(const PostingItem& x) { return x.ItemStatus == 1 || x.ItemStatus == 2; }
+
+std::string notAt(double item, int facility) {
+    return "Item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
+}
+
+// The "Cost Per Unit = 0, continue?" question of the adjustment and physical
+// windows; true when the user goes on.
+bool zeroCostAccepted(MsgType type) {
+    return LogMessageDlg("Cost Per Unit = 0, continue?", type, Btn::YesNo) == Mr::Yes;
+}
+
+// The checks of the entry windows' Add, in their order; returns the message
+// of the first that fails, or the line to add.
+struct Checked {
+    std::string message;
+    std::optional<LedgerLine> line = std::nullopt;
+};
+
+Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInventory& inv) {
+    const Costing costing = p.costing();
+    switch (kind.type) {
+    case EntryType::Receive: {
+        ReceiveLine l;
+        l.ItemID = number(row["ItemID"], "ItemID");
+        l.Facility = integer(row["Facility"], "Facility");
+        l.ReceiveQ = number(row["ReceiveQ"], "ReceiveQ");
+        l.TotalAmount = money(row["TotalAmount"], "TotalAmount").value_or(Money());
+        if (l.ItemID == 0) return {"Please enter Item ID"};
+        if (l.Facility == 0) return {"Please enter Facility ID"};
+        if (l.ReceiveQ == 0) return {"Please enter Receive Quantity"};
+        if (l.ReceiveQ < 0) return {"Receive Quantity cannot be negative"};
+        auto x = p.GetItem(l.Facility, l.ItemID);
+        if (!x) return {notAt(l.ItemID, l.Facility)};
+        if (inactive(*x)) return {"This item is dead or inactive"};
+        l.Old = x->values();
+        return {{}, l};
+    }
+    case EntryType::Sales: {
+        SalesLine l;
+        l.ItemID = number(row["ItemID"], "ItemID");
+        l.FacilityID = integer(row["FacilityID"], "FacilityID");
+        l.SalesQty = number(row["SalesQty"], "SalesQty");
+        l.SalesAmt = money(row["SalesAmt"], "SalesAmt").value_or(Money());
+        if (l.ItemID == 0) return {"Please enter an Item ID"};
+        if (l.FacilityID == 0) return {"Please enter a Facility ID"};
+        if (l.SalesQty == 0) return {"Please enter a Sales Quantity"};
+        auto x = p.GetItem(l.FacilityID, l.ItemID);
+        if (!x) return {notAt(l.ItemID, l.FacilityID)};
+        if (inactive(*x)) return {"This item is inactive or dead"};
+        l.Old = x->values();
+        return {{}, l};
+    }
+    case EntryType::Adjust: {
+        AdjustLine l;
+        l.ItemID = number(row["ItemID"], "ItemID");
+        l.Facility = integer(row["Facility"], "Facility");
+        l.AdjustQ = number(row["AdjustQ"], "AdjustQ");
+        l.Reason = trim(row["Reason"]);
+        auto cost = money(row["CostPer"], "CostPer");
+        if (l.ItemID == 0 || l.Facility == 0) return {"Must have a item and facility"};
+        auto x = p.GetItem(l.Facility, l.ItemID);
+        if (!x) return {notAt(l.ItemID, l.Facility)};
+        if (inactive(*x)) return {"Item is inactive or dead."};
+        if (l.AdjustQ == 0) return {"Adjust Quantity cannot be 0"};
+        if (l.Reason.empty()) return {"Must have a reason"};
+        if (store::textLength(l.Reason) > 30) return {"The reason is longer than its 30 characters"};
+        // The cost is entered only for an addition; otherwise the item's own cost applies.
+        l.CostPer = l.AdjustQ > 0 && cost ? *cost : currentCostMarker();
+        if (l.AdjustQ > 0 && cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
+        if (l.AdjustQ > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Error))
+            return {"Cost Per Unit = 0, continue? No"};
+        l.Old = x->values();
+        return {{}, l};
+    }
+    case EntryType::Transfer: {
+        TransferLine l;
+        l.ItemID = number(row["ItemID"], "ItemID");
+        l.FromFacility = integer(row["FacilityID"], "FacilityID");
+        l.ToFacility = integer(row["ToFacility"], "ToFacility");
+        l.TransferQty = number(row["TransferQty"], "TransferQty");
+        auto cost = money(row["CostPer"], "CostPer");
+        auto from = p.GetItem(l.FromFacility, l.ItemID);
+        auto to = p.GetItem(l.ToFacility, l.ItemID);
+        if (l.ItemID == 0 || !from || !to) return {"Not a valid from or to facility"};
+        if (l.FromFacility == l.ToFacility) return {"Can not transfer to same facility"};
+        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
+        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
+        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
+        // An empty cost stands for the source's current cost per unit.
+        l.CostPer = cost ? *cost : currentCostMarker();
+        const Money effective = cost ? *cost : from->costPerUnit(costing);
+        if ((from->QuantityOnHand <= 0 || from->QuantityOnHand < l.TransferQty) && effective == Money())
+            return {"Must enter a cost per unit"};
+        if (inactive(*from)) return {"The from Item is inactive or dead"};
+        if (inactive(*to)) return {"The to Item is inactive or dead"};
+        l.FromOld = from->values();
+        l.ToOld = to->values();
+        return {{}, l};
+    }
+    case EntryType::Physical: {
+        PhysicalLine l;
+        l.ItemID = number(row["ItemID"], "ItemID");
+        l.FacilityID = integer(row["FacilityID"], "FacilityID");
+        l.New.Qty = number(row["NewQty"], "NewQty");
+        auto cost = money(row["CostPer"], "CostPer");
+        if (l.ItemID == 0 || l.FacilityID == 0) return {"Must have a item and facility"};
+        auto x = p.GetItem(l.FacilityID, l.ItemID);
+        if (!x) return {notAt(l.ItemID, l.FacilityID)};
+        if (inactive(*x)) return {"Item is inactive or dead."};
+        if (l.New.Qty < 0 || (cost && *cost < Money())) return {"The count and the cost cannot be negative"};
+        // The cost field is editable only while the count is above 0.
+        l.CostPer = l.New.Qty > 0 && cost ? *cost : currentCostMarker();
+        if (l.New.Qty > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Warning))
+            return {"Cost Per Unit = 0, continue? No"};
+        l.Old = x->values();
+        return {{}, l};
+    }
+    case EntryType::SuperManualTransfer: {
+        SuperManualTransferLine l;
+        l.FromItemID = number(row["FromItemID"], "FromItemID");
+        l.ToItemID = number(row["ToItemID"], "ToItemID");
+        l.FacilityID = integer(row["FacilityID"], "FacilityID");
+        l.TransferQty = number(row["TransferQty"], "TransferQty");
+        auto cost = money(row["CostPer"], "CostPer");
+        auto from = p.GetItem(l.FacilityID, l.FromItemID);
+        if (!from) return {"Not a valid Facility"};
+        auto to = p.GetItem(l.FacilityID, l.ToItemID);
+        auto& kids = inv.SuperItemList->SuperKidsList;
+        auto superOfFrom = kids.SuperItemOf(l.FromItemID, l.FacilityID);
+        if (!to || l.ToItemID == l.FromItemID || !superOfFrom ||
+            kids.SuperItemOf(l.ToItemID, l.FacilityID) != superOfFrom)
+            return {"Not a valid To Item"};
+        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
+        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
+        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
+        l.CostPer = cost ? *cost : currentCostMarker();
+        const Money effective = cost ? *cost : from->costPerUnit(costing);
+        if (from->QuantityOnHand <= 0 && effective == Money()) return {"Must enter a cost per unit"};
+        if (inactive(*from) || inactive(*to)) return {"This item is inactive or dead"};
+        for (const auto* x : {&*from, &*to})
+            if (!(x->SalesUnit > 0))
+                return {"Item " + itemIdText(x->ItemID) + " has no Quantity Sold In, so it cannot be converted"};
+        l.FromOld = from->values();
+        l.ToOld = to->values();
+        return {{}, l};
+    }
+    }
+    return {"Unknown kind of entry"};
+}
+
+// The key that makes two rows the same line in the windows (which edit the
+// existing line instead of adding a second).
+std::string lineIdentity(const LedgerLine& line) {
+    return std::visit(
+        [](const auto& l) -> std::string {
+            using T = std::decay_t<decltype(l)>;
+            if constexpr (std::is_same_v<T, TransferLine>)
+                return itemIdText(l.ItemID) + "/" + std::to_string(l.FromFacility) + "/" + std::to_string(l.ToFacility);
+            else if constexpr (std::is_same_v<T, SuperManualTransferLine>)
+                return itemIdText(l.FromItemID) + "/" + itemIdText(l.ToItemID) + "/" + std::to_string(l.FacilityID);
+            else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>)
+                return itemIdText(l.ItemID) + "/" + std::to_string(l.Facility);
+            else
+                return itemIdText(l.ItemID) + "/" + std::to_string(l.FacilityID);
+        },
+        line);
+}
+
+struct PostArgs {
+    std::string kind, file, at;
+    bool header = false;
+};
+
+const CommandRegistration reg([](CLI::App& app, Context& ctx) {
+    auto args = std::make_shared<PostArgs>();
+    auto* post = app.add_subcommand("post", "Create and post one ledger entry from a comma-delimited file");
+    std::vector<std::string> words;
+    for (const auto& k : kinds()) words.push_back(k.word);
+    post->add_option("KIND", args->kind, "receive, sales, adjust, transfer, physical or supertransfer")
+        ->required()
+        ->check(CLI::IsMember(words));
+    post->add_option("FILE", args->file, "The lines, one per row")->required();
+    post->add_option("--at", args->at, "Transaction date and time, \"YYYY-MM-DD HH:MM:SS\"")->required();
+    post->add_flag("--header", args->header, "The first line names the fields (in any order)");
+    post->footer(
+        "Columns: receive ItemID,Facility,ReceiveQ,TotalAmount; sales ItemID,FacilityID,SalesQty,SalesAmt;\n"
+        "adjust ItemID,Facility,AdjustQ,Reason[,CostPer]; transfer ItemID,FacilityID,ToFacility,TransferQty[,CostPer];\n"
+        "physical ItemID,FacilityID,NewQty[,CostPer]; supertransfer FromItemID,ToItemID,FacilityID,TransferQty[,CostPer].\n"
+        "An empty CostPer means the item's current cost per unit under the costing system.");
+    post->callback([args, &ctx] {
+        const KindSpec& kind = *std::find_if(kinds().begin(), kinds().end(),
+                                             [&](const KindSpec& k) { return args->kind == k.word; });
+        auto at = parseTimestamp(args->at);
+        if (!at) throw std::runtime_error("--at: \"" + args->at + "\" is not a date and time");
+
+        tInventory& inv = ctx.inventory(/*writes=*/true);
+        LedgerService ledger(inv);
+        std::vector<std::string> bad;
+        auto rows = readRows(args->file, kind, args->header, bad);
+
+        std::vector<LedgerLine> lines;
+        std::map<std::string, int> seen;  // line identity -> file line
+        for (const auto& row : rows) {
+            Checked c;
+            try {
+                c = checkRow(kind, row, ledger.posting(), inv);
+            } catch (const BadValue& e) {
+                c.message = e.text;
+            }
+            if (c.line) {
+                auto [it, fresh] = seen.emplace(lineIdentity(*c.line), row.lineNo);
+                if (!fresh) c.message = "the same item and facility as line " + std::to_string(it->second);
+            }
+            if (!c.message.empty()) {
+                bad.push_back("line " + std::to_string(row.lineNo) + ": " + c.message);
+                continue;
+            }
+            lines.push_back(*c.line);
+        }
+        if (!bad.empty()) {
+            std::sort(bad.begin(), bad.end(), [](const std::string& a, const std::string& b) {
+                auto n = [](const std::string& s) { return std::atoi(s.c_str() + 5); };
+                return n(a) < n(b);
+            });
+            for (const auto& b : bad) std::cerr << b << '\n';
+            std::cerr << "Nothing was posted.\n";
+            ctx.exitCode = Failure;
+            return;
+        }
+
+        auto& database = inv.session().db();
+        db::Transaction tx(database);
+        auto h = ledger.createEntry(kind.type, std::nullopt, *at);
+        for (auto& l : lines) ledger.addLine(h.LedgerID, l);
+        CommitResult r = ledger.commit(h.LedgerID);
+        tx.commit();
+
+        std::cout << "Posted entry " << h.LedgerID << " (" << h.Descriptor << ") at "
+                  << formatTimestamp(*ledger.header(h.LedgerID)->DateTime) << " with " << lines.size()
+                  << (lines.size() == 1 ? " line" : " lines") << ".\n";
+        if (r.rolled) std::cout << "Snapshots rolled at " << r.ledgerCount << " entries.\n";
+        if (r.backdated)
+            std::cout << "The entry is dated before the latest transaction: it is number " << r.position << " of "
+                      << r.ledgerCount << " in the ledger.\nRecalculate with: arvoinv recalc --from " << r.position
+                      << '\n';
+    });
+});
+
+}  // namespace
+}  // namespace arvo::cli
