@@ -1,0 +1,530 @@
+#include "costing/Recalculate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/Inventory.h"
+#include "costing/LedgerRows.h"
+#include "costing/StatementCache.h"
+#include "platform/Frontend.h"
+#include "store/Catalogue.h"
+
+namespace arvo::costing {
+
+namespace {
+
+using db::Database;
+
+constexpr std::int64_t kMinKey = std::numeric_limits<std::int64_t>::min();
+constexpr const char* kMarkerTable = "RecalculationMarker";
+constexpr const char* kItems = "tInventoryItemList";
+constexpr const char* kAuto = "tInventorySuperAutoTransferList";
+
+void ensureMarkerTable(Database& db) {
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS RecalculationMarker ("
+        "ID INTEGER PRIMARY KEY CHECK (ID = 1), FromDateTime INTEGER NOT NULL, RaisedAt INTEGER NOT NULL)");
+}
+
+// The place of an entry in the "Descending" order, blanks lowest, as a
+// comparable value.
+struct EntryKey {
+    std::int64_t dateTime = kMinKey;
+    std::int64_t entryDateTime = kMinKey;
+    std::int64_t ledgerId = 0;
+    auto operator<=>(const EntryKey&) const = default;
+};
+
+EntryKey keyOf(const LedgerHeader& h) {
+    return {h.DateTime.value_or(kMinKey), h.EntryDateTime.value_or(kMinKey), h.LedgerID};
+}
+
+using ItemAt = std::pair<double, int>;  // item, facility
+
+// Where a line names an item at a facility, by detail table.
+struct LineSide {
+    const char* table;
+    const char* item;
+    const char* facility;
+    const char* prefix;   // of the New set
+    const char* amtWord;  // "Amt", "Total" or "TotalAmt"
+    // The order in which the posting walks an entry's lines (facility first),
+    // padded to four terms.
+    const char* order;
+    // For a line that names two items: the other one must exist too, or the
+    // replay passes the line over and its values are not the item's.
+    const char* partner;
+    bool physical;
+};
+
+const LineSide kSides[] = {
+    {"tInventoryLedgerReceiveList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
+     nullptr, false},
+    {"tInventoryLedgerSalesList", "ItemID", "FacilityID", "New", "Amt", "l.FacilityID, l.ItemID, l.LineNumber, 0",
+     nullptr, false},
+    {"tInventoryLedgerAdjustList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
+     nullptr, false},
+    {"tInventoryPhysicalList", "ItemID", "FacilityID", "New", "Total", "l.FacilityID, l.ItemID, l.PhysicalID, 0",
+     nullptr, true},
+    {"tInventoryLedgerTransferList", "ItemID", "FromFacility", "FromNew", "TotalAmt",
+     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.ToFacility",
+     false},
+    {"tInventoryLedgerTransferList", "ItemID", "ToFacility", "ToNew", "TotalAmt",
+     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.FromFacility",
+     false},
+    {"tInventorySuperManualTransferList", "FromItemID", "FacilityID", "FromNew", "TotalAmt",
+     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
+     "i.ItemID = l.ToItemID AND i.FacilityID = l.FacilityID", false},
+    {"tInventorySuperManualTransferList", "ToItemID", "FacilityID", "ToNew", "TotalAmt",
+     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
+     "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
+};
+
+std::string q(const std::string& name) { return Database::quote(name); }
+
+std::string valueColumns(const char* prefix, const char* amtWord, const char* alias) {
+    const auto f = rows::valueFields(prefix, amtWord);
+    std::string out;
+    for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
+        out += std::string(out.empty() ? "" : ", ") + alias + "." + q(*c);
+    return out;
+}
+
+ValueSet readValues(const db::Statement& st, int first) {
+    ValueSet v;
+    v.Qty = st.getDouble(first);
+    v.CostPerFifo = Money::fromUnits(st.getInt(first + 1));
+    v.CostPerLifo = Money::fromUnits(st.getInt(first + 2));
+    v.CostPerAvg = Money::fromUnits(st.getInt(first + 3));
+    v.AmtFifo = Money::fromUnits(st.getInt(first + 4));
+    v.AmtLifo = Money::fromUnits(st.getInt(first + 5));
+    v.AmtAvg = Money::fromUnits(st.getInt(first + 6));
+    return v;
+}
+
+// A physical line keeps the counted quantity in NewQty; the item's quantity
+// after the line is what the posting computed from the difference, which
+// can differ from the count in the last bit for fractional quantities.
+double physicalQuantityAfter(double oldQty, double count) {
+    const double d = count - oldQty;
+    return d > 0 ? oldQty + d : oldQty - std::fabs(d);
+}
+
+// Reads an item's values before a point of the ledger and writes them back.
+class ItemReverter {
+public:
+    explicit ItemReverter(Database& db) : db_(db), cache_(db) {
+        for (const LineSide& s : kSides) {
+            std::string sql = "SELECT coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID, " +
+                              std::string(s.order) + ", " + valueColumns(s.prefix, s.amtWord, "l") +
+                              (s.physical ? ", l.OldQty" : "") + " FROM " + q(s.table) +
+                              " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." + q(s.item) +
+                              " = ?1 AND l." + q(s.facility) +
+                              " = ?2 AND (coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID) "
+                              "< (?3, ?4, ?5)";
+            if (s.partner) sql += std::string(" AND EXISTS (SELECT 1 FROM tInventoryItemList i WHERE ") + s.partner + ")";
+            sql += " ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC LIMIT 1";
+            lineSql_.push_back(std::move(sql));
+        }
+        for (const char* side : {"From", "To"}) {
+            autoSql_.push_back(std::string("SELECT coalesce(DateTime, ?3), LineNumber, ") +
+                               valueColumns((std::string(side) + "New").c_str(), "TotalAmt", "a") + " FROM " +
+                               q(kAuto) + " a WHERE a." + side + "ItemID = ?1 AND a.FacilityID = ?2" +
+                               " AND coalesce(a.DateTime, ?3) < ?4 ORDER BY 1 DESC, 2 DESC LIMIT 1");
+        }
+    }
+
+    // The item's values just before the entry at `start`: the New set of its
+    // newest line in an older entry or of its newest automatic transfer,
+    // whichever came later; zero when there is neither. Automatic transfers
+    // count only when dated before `autoBefore`.
+    ValueSet before(const ItemAt& x, const EntryKey& start, std::int64_t autoBefore) {
+        using Order = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                                 std::int64_t, std::int64_t>;
+        std::optional<Order> bestLine;
+        ValueSet lineValues;
+        for (size_t i = 0; i < lineSql_.size(); ++i) {
+            auto& st = cache_.get(lineSql_[i]);
+            st.bind(1, x.first).bind(2, x.second).bind(3, start.dateTime).bind(4, start.entryDateTime);
+            st.bind(5, start.ledgerId).bind(6, kMinKey);
+            StepGuard guard(st);
+            if (!st.step()) continue;
+            Order o{st.getInt(0), st.getInt(1), st.getInt(2), st.getInt(3), st.getInt(4), st.getInt(5), st.getInt(6)};
+            if (bestLine && !(*bestLine < o)) continue;
+            bestLine = o;
+            lineValues = readValues(st, 7);
+            if (kSides[i].physical) lineValues.Qty = physicalQuantityAfter(st.getDouble(14), lineValues.Qty);
+        }
+        std::optional<std::pair<std::int64_t, std::int64_t>> bestAuto;
+        ValueSet autoValues;
+        for (const auto& sql : autoSql_) {
+            auto& st = cache_.get(sql);
+            st.bind(1, x.first).bind(2, x.second).bind(3, kMinKey).bind(4, autoBefore);
+            StepGuard guard(st);
+            if (!st.step()) continue;
+            std::pair<std::int64_t, std::int64_t> o{st.getInt(0), st.getInt(1)};
+            if (bestAuto && !(*bestAuto < o)) continue;
+            bestAuto = o;
+            autoValues = readValues(st, 2);
+        }
+        // An automatic transfer dated after the entry of the line came from
+        // that entry's replenishment pass or a later one, so after the line.
+        if (bestAuto && (!bestLine || bestAuto->first > std::get<0>(*bestLine))) return autoValues;
+        if (bestLine) return lineValues;
+        return {};
+    }
+
+    // False when the item does not exist at the facility.
+    bool write(const ItemAt& x, const ValueSet& v) {
+        auto& st = cache_.get(
+            "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
+            "AvgTotalAmount = ?4, FIFOCostPerUnit = ?5, LIFOCostPerUnit = ?6, AVGCostPerUnit = ?7 "
+            "WHERE ItemID = ?8 AND FacilityID = ?9");
+        st.bindAll(v.Qty, v.AmtFifo.units(), v.AmtLifo.units(), v.AmtAvg.units(), v.CostPerFifo.units(),
+                   v.CostPerLifo.units(), v.CostPerAvg.units(), x.first, x.second);
+        st.run();
+        return db_.changes() > 0;
+    }
+
+    bool exists(const ItemAt& x) {
+        auto& st = cache_.get("SELECT 1 FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
+        st.bindAll(x.first, x.second);
+        StepGuard guard(st);
+        return st.step();
+    }
+
+private:
+    Database& db_;
+    StatementCache cache_;
+    std::vector<std::string> lineSql_, autoSql_;
+};
+
+// Items named by the lines of one entry.
+class EntryItems {
+public:
+    explicit EntryItems(Database& db) : cache_(db) {}
+    void collect(const LedgerHeader& h, std::set<ItemAt>& out) {
+        for (const LineSide& s : kSides) {
+            if (std::string(s.table) != detailTableName(h.Type)) continue;
+            auto& st = cache_.get(std::string("SELECT DISTINCT ") + q(s.item) + ", " + q(s.facility) + " FROM " +
+                                  q(s.table) + " WHERE LedgerID = ?1");
+            st.bind(1, h.LedgerID);
+            StepGuard guard(st);
+            while (st.step()) out.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
+        }
+    }
+
+private:
+    StatementCache cache_;
+};
+
+// Every item that any line or automatic transfer names starts again from
+// zero before a replay of the whole ledger.
+void resetMovedItems(Database& db) {
+    std::string where;
+    for (const LineSide& s : kSides) {
+        where += std::string(where.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + q(s.table) + " l WHERE l." +
+                 q(s.item) + " = tInventoryItemList.ItemID AND l." + q(s.facility) + " = tInventoryItemList.FacilityID)";
+    }
+    for (const char* side : {"FromItemID", "ToItemID"})
+        where += std::string(" OR EXISTS (SELECT 1 FROM ") + q(kAuto) + " a WHERE a." + side +
+                 " = tInventoryItemList.ItemID AND a.FacilityID = tInventoryItemList.FacilityID)";
+    db.exec(
+        "UPDATE tInventoryItemList SET QuantityOnHand = 0, FIFOTotalAmount = 0, LIFOTotalAmount = 0, "
+        "AvgTotalAmount = 0, FIFOCostPerUnit = 0, LIFOCostPerUnit = 0, AVGCostPerUnit = 0 WHERE " +
+        where);
+}
+
+void setPosition(Progress* p, long long n) {
+    if (p) p->setPosition(n);
+}
+
+}  // namespace
+
+// ---- Marker
+
+OptTimestamp pendingRecalculation(Database& db) {
+    if (!db.tableExists(kMarkerTable)) return std::nullopt;
+    auto v = db.scalar("SELECT FromDateTime FROM RecalculationMarker WHERE ID = 1");
+    if (!v) return std::nullopt;
+    return std::get<std::int64_t>(*v);
+}
+
+void raiseRecalculation(Database& db, Timestamp from) {
+    db::Transaction tx(db);
+    ensureMarkerTable(db);
+    db.prepare(
+          "INSERT INTO RecalculationMarker (ID, FromDateTime, RaisedAt) VALUES (1, ?1, ?2) "
+          "ON CONFLICT (ID) DO UPDATE SET FromDateTime = min(FromDateTime, excluded.FromDateTime), "
+          "RaisedAt = excluded.RaisedAt")
+        .bindAll(from, nowTimestamp())
+        .run();
+    tx.commit();
+}
+
+void raiseRecalculationForRedate(Database& db, Timestamp oldTime, Timestamp newTime) {
+    raiseRecalculation(db, std::min(oldTime, newTime));
+}
+
+void clearRecalculation(Database& db) {
+    if (!db.tableExists(kMarkerTable)) return;
+    db.exec("DELETE FROM RecalculationMarker");
+}
+
+std::int64_t pendingRecalculationPosition(LedgerService& ledger) {
+    auto& db = ledger.database();
+    auto from = pendingRecalculation(db);
+    if (!from) return -1;
+    ledger.count();  // the ledger table exists
+    auto st = db.prepare("SELECT count(*) FROM tInventoryLedger WHERE DateTime >= ?1");
+    st.bind(1, *from);
+    std::int64_t n = st.step() ? st.getInt(0) : 0;
+    return n > 0 ? n : -1;
+}
+
+CommitResult commitAndMark(LedgerService& ledger, std::int64_t ledgerId, const CommitOptions& options) {
+    auto& db = ledger.database();
+    const RunningValues saved = ledger.posting().runningValues();
+    try {
+        db::Transaction tx(db);
+        CommitResult r = ledger.commit(ledgerId, options);
+        if (r.backdated) {
+            auto h = ledger.header(ledgerId);
+            raiseRecalculation(db, h && h->DateTime ? *h->DateTime : kMinKey);
+        }
+        tx.commit();
+        return r;
+    } catch (...) {
+        ledger.posting().setRunningValues(saved);
+        ledger.posting().forgetTables();
+        throw;
+    }
+}
+
+// ---- Runs
+
+Recalculation::Recalculation(tInventory& inventory, LedgerService& ledger) : inventory_(inventory), ledger_(ledger) {}
+
+RecalcResult Recalculation::RecalculateInventory(std::int64_t& start) {
+    RecalcResult r = run(start, false);
+    start = -1;
+    return r;
+}
+
+RecalcResult Recalculation::recalculatePending() { return run(-1, false); }
+
+RecalcResult Recalculation::recalculateAll() { return run(-1, true); }
+
+SnapshotGeneration Recalculation::TakeSnapShots() {
+    const std::int64_t count = ledger_.count();
+    auto& db = ledger_.database();
+    const auto& def = store::table("tInventoryLedger");
+    auto st = db.prepare("SELECT LedgerID, DateTime FROM tInventoryLedger ORDER BY " +
+                         store::orderByColumns(def, def.index("Descending")) + " LIMIT 1");
+    std::optional<std::int64_t> newest;
+    OptTimestamp newestTime;
+    if (st.step()) {
+        newest = st.getInt(0);
+        newestTime = st.getOptInt(1);
+    }
+    return ledger_.snapshots().TakeSnapShots(count, newest, newestTime);
+}
+
+namespace {
+
+// The newest generation whose layers hold exactly the effects of the N
+// oldest entries, with N at most `older` (the entries before the start).
+std::optional<SnapshotGeneration> chooseGeneration(Snapshots& snapshots, const std::vector<LedgerHeader>& desc,
+                                                   std::int64_t older) {
+    const auto count = static_cast<std::int64_t>(desc.size());
+    std::optional<SnapshotGeneration> best;
+    for (const auto& g : snapshots.generations()) {
+        const std::int64_t n = g.LedgerCount;
+        if (n < 0 || n > older) continue;
+        // Rolled by the commit of an entry dated before the latest one: the
+        // layers hold that entry posted out of order.
+        if (g.EntryLedgerID && g.NewestLedgerID && *g.EntryLedgerID != *g.NewestLedgerID) continue;
+        if (n == 0) {
+            if (g.NewestLedgerID) continue;
+        } else {
+            const LedgerHeader& nth = desc[static_cast<size_t>(count - n)];
+            if (!g.NewestLedgerID || *g.NewestLedgerID != nth.LedgerID || g.NewestDateTime != nth.DateTime) continue;
+        }
+        if (!best || n > best->LedgerCount) best = g;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<SnapshotGeneration> Recalculation::RevertToSnapShots(std::int64_t start) {
+    auto desc = ledger_.headersDescending();
+    const auto count = static_cast<std::int64_t>(desc.size());
+    start = std::clamp<std::int64_t>(start, 1, std::max<std::int64_t>(count, 1));
+    auto g = chooseGeneration(ledger_.snapshots(), desc, count - start);
+    if (!g || !ledger_.snapshots().revertTo(g->GenerationID)) return std::nullopt;
+    return g;
+}
+
+void Recalculation::RevertItemValues(int facility, std::int64_t start, double item) {
+    auto desc = ledger_.headersDescending();
+    store::checkTable(ledger_.database(), store::table(kItems));
+    store::checkTable(ledger_.database(), store::table(kAuto));
+    ItemReverter reverter(ledger_.database());
+    const ItemAt x{item, facility};
+    if (!reverter.exists(x)) return;
+    ValueSet v;
+    if (start >= 1 && start <= static_cast<std::int64_t>(desc.size())) {
+        const EntryKey k = keyOf(desc[static_cast<size_t>(start - 1)]);
+        v = reverter.before(x, k, k.dateTime);
+    }
+    reverter.write(x, v);
+}
+
+RecalcResult Recalculation::run(std::int64_t requested, bool all) {
+    auto& db = ledger_.database();
+    PostingContext& posting = ledger_.posting();
+    Snapshots& snapshots = ledger_.snapshots();
+    const RunningValues saved = posting.runningValues();
+    RecalcResult result;
+    ledger_.count();  // the ledger's tables exist before the run's transaction
+    try {
+        db::Transaction tx(db);
+        std::unique_ptr<Progress> progress;
+        if (showProgress) progress = makeProgress("Preparing to Recalculate Inventory", 0, 14);
+        Progress* bar = progress.get();
+
+        ledger_.backFillEntryDateTimes();
+        setPosition(bar, 2);
+        store::checkTable(db, store::table(kItems));
+        store::checkTable(db, store::table(kAuto));
+        setPosition(bar, 4);
+        const std::vector<LedgerHeader> desc = ledger_.headersDescending();
+        const auto count = static_cast<std::int64_t>(desc.size());
+        result.ledgerCount = count;
+
+        // The record number to replay from: the request or the stored
+        // marker, whichever lies further back.
+        std::int64_t start = 0;
+        if (all) {
+            start = count;
+        } else {
+            if (requested >= 1) start = std::min(requested, count);
+            if (auto from = pendingRecalculation(db)) {
+                std::int64_t p = 0;
+                while (p < count && desc[static_cast<size_t>(p)].DateTime &&
+                       *desc[static_cast<size_t>(p)].DateTime >= *from)
+                    ++p;
+                start = std::max(start, p);
+            }
+        }
+        if (start <= 0) {
+            clearRecalculation(db);
+            tx.commit();
+            return result;
+        }
+        result.ran = true;
+        setPosition(bar, 11);
+
+        std::optional<SnapshotGeneration> g;
+        if (!all) g = chooseGeneration(snapshots, desc, count - start);
+        const std::int64_t kept = g ? g->LedgerCount : 0;  // the oldest entries the generation holds
+        const std::int64_t first = count - kept;           // record number of the first entry replayed
+        result.start = first;
+        result.generation = g;
+        result.fromSnapshots = g.has_value();
+        setPosition(bar, 12);
+
+        if (g) {
+            // Items that later postings changed: those of the entries to
+            // replay and those of the automatic transfers the revert undoes.
+            std::set<ItemAt> touched;
+            EntryItems items(db);
+            for (std::int64_t i = first - 1; i >= 0; --i) items.collect(desc[static_cast<size_t>(i)], touched);
+            {
+                auto st = db.prepare("SELECT DISTINCT FromItemID, ToItemID, FacilityID FROM " + q(kAuto) +
+                                     " WHERE coalesce(DateTime, ?2) > ?1");
+                st.bindAll(g->NewestDateTime.value_or(kMinKey), kMinKey);
+                while (st.step()) {
+                    const int f = static_cast<int>(st.getInt(2));
+                    touched.emplace(st.getDouble(0), f);
+                    touched.emplace(st.getDouble(1), f);
+                }
+            }
+            if (!snapshots.revertTo(g->GenerationID))
+                throw PostingError("The snapshot generation to recalculate from has gone");
+            setPosition(bar, 13);
+            if (bar) bar->setCaption("Reverting Super Items' Items ");
+            ItemReverter reverter(db);
+            const EntryKey startKey = keyOf(desc[static_cast<size_t>(first - 1)]);
+            for (const ItemAt& x : touched) {
+                if (!reverter.exists(x)) continue;
+                // Every automatic transfer left after the revert came from
+                // an entry before the start.
+                reverter.write(x, reverter.before(x, startKey, std::numeric_limits<std::int64_t>::max()));
+                ++result.itemsReverted;
+            }
+        } else {
+            // The whole ledger from nothing: no generation describes what
+            // the layers will hold, and journaling stops with them.
+            resetMovedItems(db);
+            result.itemsReverted = db.changes();
+            snapshots.discard();
+            for (const auto& t : snapshots.journaledTables()) db.exec("DELETE FROM " + q(t));
+            setPosition(bar, 13);
+        }
+        setPosition(bar, 14);
+
+        // Generations a later roll of this run would drop again are not
+        // taken: only the newest ones at multiples of 10 entries remain.
+        const std::int64_t lastMultiple = count / 10 * 10;
+        const std::int64_t rollFrom = lastMultiple - 10 * (kSnapshotGenerations - 1);
+        if (bar) bar->setRange(0, first);
+        for (std::int64_t i = first - 1; i >= 0; --i) {
+            const LedgerHeader& h = desc[static_cast<size_t>(i)];
+            const std::int64_t n = first - i;  // 1 for the oldest entry replayed
+            if (bar) {
+                bar->setCaption("Recalculating Transaction " + std::to_string(n) + " of " + std::to_string(first));
+                bar->setPosition(n);
+            }
+            if (isEntryType(static_cast<int>(h.Type))) {
+                ledger_.postEntry(h, {false, MissingItems::Skip, false});
+                ++result.replayed;
+            }
+            const std::int64_t ordinal = count - i;  // counted from the oldest entry
+            if (ordinal % 10 == 0 && ordinal >= rollFrom) {
+                snapshots.TakeSnapShots(ordinal, h.LedgerID, h.DateTime, h.LedgerID);
+                ++result.rolls;
+            }
+        }
+
+        // Replay moved the running values again for entries they already
+        // held; the items' totals are what the stock is worth.
+        {
+            auto st = db.prepare(
+                "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
+                "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
+            st.step();
+            inventory_.FIFOValue = Money::fromUnits(st.getInt(0));
+            inventory_.LIFOValue = Money::fromUnits(st.getInt(1));
+            inventory_.AVGValue = Money::fromUnits(st.getInt(2));
+        }
+        inventory_.saveTotals();
+        clearRecalculation(db);
+        tx.commit();
+        return result;
+    } catch (...) {
+        posting.setRunningValues(saved);
+        posting.forgetTables();
+        throw;
+    }
+}
+
+}  // namespace arvo::costing

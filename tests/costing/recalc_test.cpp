@@ -1,0 +1,555 @@
+// Inventory recalculation: where a run starts, what it reverts, the stored
+// marker, atomic failure, and (for random ledgers) that a recalculation from
+// snapshots ends in exactly the state of a replay of the whole ledger from
+// empty.
+#include <random>
+
+#include "CostingFixture.h"
+#include "costing/Recalculate.h"
+
+namespace arvo::costing::test {
+namespace {
+
+constexpr double A = 100, B = 101, Z = 102;
+constexpr double Case = 200, Single = 201, Six = 202;
+
+ReceiveLine receive(double q, const char* amount, double item = A, int fac = 1) {
+    ReceiveLine l;
+    l.Facility = fac;
+    l.ItemID = item;
+    l.ReceiveQ = q;
+    l.TotalAmount = M(amount);
+    return l;
+}
+SalesLine sale(double q, double item = A, int fac = 1) {
+    SalesLine l;
+    l.FacilityID = fac;
+    l.ItemID = item;
+    l.SalesQty = q;
+    return l;
+}
+AdjustLine adjust(double q, Money cost, double item, int fac) {
+    AdjustLine l;
+    l.Facility = fac;
+    l.ItemID = item;
+    l.AdjustQ = q;
+    l.CostPer = cost;
+    return l;
+}
+TransferLine transfer(double q, Money cost, double item, int from, int to) {
+    TransferLine l;
+    l.ItemID = item;
+    l.FromFacility = from;
+    l.ToFacility = to;
+    l.TransferQty = q;
+    l.CostPer = cost;
+    return l;
+}
+PhysicalLine physical(double count, Money cost, double item, int fac) {
+    PhysicalLine l;
+    l.ItemID = item;
+    l.FacilityID = fac;
+    l.CostPer = cost;
+    l.New.Qty = count;
+    return l;
+}
+SuperManualTransferLine superTransfer(double q, Money cost, double from, double to, int fac) {
+    SuperManualTransferLine l;
+    l.FromItemID = from;
+    l.ToItemID = to;
+    l.FacilityID = fac;
+    l.TransferQty = q;
+    l.CostPer = cost;
+    return l;
+}
+
+// The first lines where two states differ.
+::testing::AssertionResult sameState(const std::string& have, const std::string& want) {
+    if (have == want) return ::testing::AssertionSuccess();
+    auto split = [](const std::string& s) {
+        std::vector<std::string> out;
+        size_t b = 0;
+        for (size_t e; (e = s.find('\n', b)) != std::string::npos; b = e + 1) out.push_back(s.substr(b, e - b));
+        return out;
+    };
+    const auto a = split(have), w = split(want);
+    auto r = ::testing::AssertionFailure();
+    std::string section;
+    int shown = 0;
+    for (size_t i = 0; i < std::max(a.size(), w.size()) && shown < 8; ++i) {
+        const std::string x = i < a.size() ? a[i] : "<none>", y = i < w.size() ? w[i] : "<none>";
+        if (x.rfind("==", 0) == 0) section = x;
+        if (x == y) continue;
+        r << section << " line " << i << "\n have " << x << "\n want " << y << "\n";
+        ++shown;
+    }
+    return r;
+}
+
+std::string num(double d) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+}
+
+class RecalcTest : public CostingTest {
+protected:
+    RecalcTest() : recalc(*inv, *ledger) { p().setToday(makeTimestamp(2024, 6, 1)); }
+
+    static Timestamp at(int n) { return makeTimestamp(2024, 1, 1) + std::int64_t{n} * 600'000; }  // 10 minutes apart
+
+    // Creates and commits an entry the way every writer does, raising the
+    // marker when it lands before the latest one.
+    CommitResult entry(EntryType type, std::vector<LedgerLine> lines, Timestamp t, bool roll = true) {
+        auto h = ledger->createEntry(type, std::nullopt, t);
+        for (auto& l : lines) ledger->addLine(h.LedgerID, l);
+        lastEntry = h.LedgerID;
+        CommitOptions o;
+        o.rollSnapshots = roll;
+        return commitAndMark(*ledger, h.LedgerID, o);
+    }
+    // n entries of one receipt each, at times 10, 20, ... (room between them).
+    void receipts(int n, int from = 1) {
+        for (int i = from; i < from + n; ++i) entry(EntryType::Receive, {receive(1 + i % 3, "2.50")}, at(10 * i));
+    }
+
+    // Everything a replay writes: items, layers (in consuming order), the
+    // lines' Old/New values and the automatic transfers (in time order).
+    std::string state() {
+        std::string out = "items\n";
+        {
+            auto st = db().prepare(
+                "SELECT ItemID, FacilityID, QuantityOnHand, FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount, "
+                "FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, OnOrder FROM tInventoryItemList "
+                "ORDER BY FacilityID, ItemID");
+            while (st.step()) {
+                out += num(st.getDouble(0)) + "@" + std::to_string(st.getInt(1)) + " q=" + num(st.getDouble(2));
+                for (int c = 3; c <= 8; ++c) out += " " + std::to_string(st.getInt(c));
+                out += " o=" + num(st.getDouble(9)) + "\n";
+            }
+        }
+        for (const auto& t : ledger->snapshots().journaledTables()) {
+            if (t == "tInventorySuperAutoTransferList") continue;
+            auto st = db().prepare("SELECT ItemID, Quantity, Amount, CostPerUnit FROM " + db::Database::quote(t) +
+                                   " ORDER BY HistoryID");
+            std::string rows;
+            while (st.step())
+                rows += num(st.getDouble(0)) + " " + num(st.getDouble(1)) + " " + std::to_string(st.getInt(2)) + " " +
+                        std::to_string(st.getInt(3)) + "\n";
+            if (!rows.empty()) out += "== " + t + "\n" + rows;
+        }
+        auto rowsOf = [&](const std::string& sql, int skipColumn) {
+            std::string s;
+            auto st = db().prepare(sql);
+            while (st.step()) {
+                for (int c = 0; c < st.columnCount(); ++c) {
+                    if (c == skipColumn) continue;
+                    auto v = st.getValue(c);
+                    if (auto* i = std::get_if<std::int64_t>(&v)) s += std::to_string(*i);
+                    else if (auto* d = std::get_if<double>(&v)) s += num(*d);
+                    else if (auto* x = std::get_if<std::string>(&v)) s += *x;
+                    s += '|';
+                }
+                s += '\n';
+            }
+            return s;
+        };
+        for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
+                          EntryType::Physical, EntryType::SuperManualTransfer})
+            out += std::string("== ") + detailTableName(type) + "\n" +
+                   rowsOf(std::string("SELECT * FROM ") + detailTableName(type) + " ORDER BY 1, 2", -1);
+        out += "== auto\n" +
+               rowsOf("SELECT * FROM tInventorySuperAutoTransferList ORDER BY DateTime, LineNumber", 0);
+        return out;
+    }
+
+    // The reference: the same ledger replayed whole from empty.
+    std::string fullReplayState() {
+        recalc.recalculateAll();
+        return state();
+    }
+
+    std::int64_t positionOf(std::int64_t ledgerId) { return ledger->position(ledgerId); }
+
+    Recalculation recalc;
+};
+
+// ---- Where a run starts
+
+struct StartCase {
+    const char* name;
+    int before;        // entries committed in time order first
+    int insertAt;      // record number the back-dated entry lands on
+    int replayed;      // entries replayed
+    int generation;    // ledger count of the generation reverted to
+    int rolls;         // generations taken by the replay
+};
+
+class RecalcStartTest : public RecalcTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(RecalcStartTest, ReplaysFromTheNewestGenerationBeforeTheStart) {
+    const auto& c = GetParam();
+    addItem(1, A);
+    receipts(c.before);
+    // Dated between the entries now at record numbers insertAt and insertAt - 1.
+    auto r = entry(EntryType::Sales, {sale(1.5)}, at(10 * (c.before - c.insertAt + 1) + 5));
+    ASSERT_TRUE(r.backdated);
+    ASSERT_EQ(r.position, c.insertAt);
+    ASSERT_EQ(pendingRecalculationPosition(*ledger), c.insertAt);
+    env.ui().progressCaptions.clear();
+
+    std::int64_t start = c.insertAt;
+    auto res = recalc.RecalculateInventory(start);
+
+    EXPECT_EQ(start, -1);
+    EXPECT_TRUE(res.ran);
+    EXPECT_TRUE(res.fromSnapshots);
+    ASSERT_TRUE(res.generation);
+    EXPECT_EQ(res.generation->LedgerCount, c.generation);
+    EXPECT_EQ(res.start, c.replayed);
+    EXPECT_EQ(res.replayed, c.replayed);
+    EXPECT_EQ(res.rolls, c.rolls);
+    EXPECT_EQ(pendingRecalculation(db()), std::nullopt);
+    const auto& captions = env.ui().progressCaptions;
+    const std::string n = std::to_string(c.replayed);
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Recalculating Transaction 1 of " + n), captions.end());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Recalculating Transaction " + n + " of " + n),
+              captions.end());
+    EXPECT_EQ(std::count_if(captions.begin(), captions.end(),
+                            [](const std::string& s) { return s.rfind("Recalculating Transaction", 0) == 0; }),
+              c.replayed);
+
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecalcStartTest,
+    ::testing::Values(
+        // 57 entries, inserted at 3: the newest generation (50 entries) serves, 7 are replayed.
+        StartCase{"FiftySevenEntriesStartThree", 56, 3, 7, 50, 0},
+        // 50 entries, inserted at 3: the commit's roll at 50 holds the
+        // back-dated entry, so two generations back (40 entries), 10 replayed,
+        // and the replay passing the 50th entry rolls once.
+        StartCase{"FiftyEntriesStartThree", 49, 3, 10, 40, 1},
+        // A replay passing the 60th entry rolls once.
+        StartCase{"PassingTheSixtiethRollsOnce", 61, 5, 12, 50, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecalcTest, GenerationsAreChosenByWhatTheyHoldNotByMultiplesOfTen) {
+    addItem(1, A);
+    receipts(12);                                                                    // a roll at 10
+    for (int i = 13; i <= 22; ++i)                                                   // an import: no rolls
+        entry(EntryType::Sales, {sale(0.25)}, at(10 * i), /*roll=*/false);
+    receipts(8, 23);                                                                 // a roll at 30
+    auto gens = ledger->snapshots().generations();
+    ASSERT_EQ(gens.size(), 2u);
+    ASSERT_EQ(gens[0].LedgerCount, 30);
+    ASSERT_EQ(gens[1].LedgerCount, 10);
+    auto r = entry(EntryType::Adjust, {adjust(-2, currentCostMarker(), A, 1)}, at(10 * 26 + 5));
+    ASSERT_EQ(r.position, 5);
+
+    // Counting one generation per 10 entries would revert two generations
+    // (to 10 entries) and replay only the 11 newest.
+    auto res = recalc.recalculatePending();
+    ASSERT_TRUE(res.generation);
+    EXPECT_EQ(res.generation->LedgerCount, 10);
+    EXPECT_EQ(res.replayed, 21);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+TEST_F(RecalcTest, WithoutAQualifyingGenerationTheWholeLedgerIsReplayedFromEmpty) {
+    addItem(1, A);
+    receipts(15);
+    auto r = entry(EntryType::Receive, {receive(3, "9")}, at(5));  // before everything
+    ASSERT_EQ(r.position, 16);
+    // Stale layers that no entry made must not survive the replay.
+    p().FifoList(1).ReceiveItems(true, 4, M("4"), A);
+    p().FifoList(1).ReceiveItems(true, 4, M("4"), Z);
+    auto res = recalc.recalculatePending();
+    EXPECT_FALSE(res.fromSnapshots);
+    EXPECT_EQ(res.replayed, 16);
+    EXPECT_EQ(res.start, 16);
+    EXPECT_TRUE(fifo(1, Z).empty());
+    auto first = std::get<ReceiveLine>(ledger->lines(ledger->headersDescending().back().LedgerID).at(0));
+    EXPECT_EQ(first.Old, ValueSet{});
+    ASSERT_EQ(ledger->snapshots().generations().size(), 1u);
+    EXPECT_EQ(ledger->snapshots().generations()[0].LedgerCount, 10);
+}
+
+// ---- What an item starts from
+
+TEST_F(RecalcTest, AnItemFirstMovedInsideTheReplayedRangeStartsFromZero) {
+    addItem(1, A);
+    addItem(1, B);
+    receipts(20);
+    entry(EntryType::Receive, {receive(5, "10", B)}, at(215));
+    entry(EntryType::Sales, {sale(2, B)}, at(225));
+    entry(EntryType::Sales, {sale(1, A)}, at(195));  // back-dated, before B's first movement
+    // Whatever B holds now is not its state before the start.
+    db().exec("UPDATE tInventoryItemList SET QuantityOnHand = 99, FIFOTotalAmount = 12345 WHERE ItemID = 101");
+
+    recalc.recalculatePending();
+
+    auto firstB = std::get<ReceiveLine>(ledger->lines(ledger->headersDescending()[1].LedgerID).at(0));
+    EXPECT_EQ(firstB.Old, ValueSet{}) << "reset to quantity 0 and all valuations 0";
+    EXPECT_EQ(item(1, B).QuantityOnHand, 3);
+    EXPECT_EQ(item(1, B).FIFOTotalAmount, M("6"));
+}
+
+TEST_F(RecalcTest, TheNewestAutomaticTransferBeforeTheStartWinsOverAnOlderLine) {
+    addItem(1, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
+    addItem(1, Single, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.ReOrderPoint = 2;
+        r.ReOrderQty = 12;
+        r.LowPoint = true;
+        r.ReOrderFromID = Case;
+    });
+    addItem(1, Z, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    addKid(1, Case, 1);
+    addKid(1, Single, 1);
+    entry(EntryType::Receive, {receive(3, "3.30", Single)}, at(10));
+    entry(EntryType::Receive, {receive(2, "24", Case)}, at(20));
+    // Down to -20: one pass replenishes twice (to -8, then to 4).
+    entry(EntryType::Sales, {sale(23, Single)}, at(30));
+    entry(EntryType::Receive, {receive(1, "1", Z)}, at(40));
+    auto autos = db().prepare("SELECT count(*) FROM tInventorySuperAutoTransferList");
+    ASSERT_TRUE(autos.step());
+    ASSERT_EQ(autos.getInt(0), 2);
+    const PostingItem single = item(1, Single), kase = item(1, Case);
+    ASSERT_EQ(single.QuantityOnHand, 4);
+    ASSERT_EQ(kase.QuantityOnHand, 0);
+
+    db().exec("UPDATE tInventoryItemList SET QuantityOnHand = 77, AvgTotalAmount = 5 WHERE ItemID IN (200, 201)");
+    recalc.RevertItemValues(1, 1, Single);
+    recalc.RevertItemValues(1, 1, Case);
+    EXPECT_EQ(item(1, Single).values(), single.values()) << "the second transfer's To set, not the first's";
+    EXPECT_EQ(item(1, Case).values(), kase.values()) << "the transfer's From set, not the receipt's line";
+
+    // Before the sale (record number 2) the sale's own transfers do not count.
+    recalc.RevertItemValues(1, 2, Single);
+    EXPECT_EQ(item(1, Single).QuantityOnHand, 3);
+    recalc.RevertItemValues(1, 2, Case);
+    EXPECT_EQ(item(1, Case).QuantityOnHand, 2);
+}
+
+TEST_F(RecalcTest, AnItemMovedOnlyByAnUndoneAutomaticTransferIsTakenBackToo) {
+    addItem(1, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
+    addItem(1, Single, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.ReOrderPoint = 2;
+        r.ReOrderQty = 12;
+        r.LowPoint = true;
+        r.ReOrderFromID = Case;
+    });
+    addItem(1, Z);
+    addKid(1, Case, 1);
+    addKid(1, Single, 1);
+    entry(EntryType::Receive, {receive(3, "3", Single)}, at(10));
+    entry(EntryType::Receive, {receive(2, "24", Case)}, at(20));
+    for (int i = 3; i <= 10; ++i) entry(EntryType::Receive, {receive(1, "1", Z)}, at(10 * i));
+    entry(EntryType::Sales, {sale(2, Single)}, at(110));  // replenishes: one case moves
+    ASSERT_EQ(item(1, Case).QuantityOnHand, 1);
+    // Dated before the sale: with this stock the sale no longer replenishes.
+    entry(EntryType::Receive, {receive(10, "10", Single)}, at(105));
+
+    auto res = recalc.recalculatePending();
+    ASSERT_TRUE(res.fromSnapshots);
+    EXPECT_EQ(item(1, Case).QuantityOnHand, 2);
+    EXPECT_EQ(item(1, Single).QuantityOnHand, 11);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+// ---- The marker
+
+TEST_F(RecalcTest, TheMarkerIsAPointInTimeThatSurvivesNewEntriesAndARestart) {
+    addItem(1, A);
+    receipts(12);
+    auto late = entry(EntryType::Receive, {receive(4, "12")}, at(105));
+    ASSERT_EQ(late.position, 3);
+    receipts(6, 13);  // declined: newer entries push the back-dated one down
+    EXPECT_EQ(pendingRecalculationPosition(*ledger), 9);
+    EXPECT_EQ(pendingRecalculation(db()), at(105));
+
+    // A new run of the program finds it in the database.
+    ledger.reset();
+    inv.reset();
+    inv = std::make_unique<tInventory>();
+    ledger = std::make_unique<LedgerService>(*inv);
+    p().setCosting(Costing::FIFO);
+    p().setToday(makeTimestamp(2024, 6, 1));
+    EXPECT_EQ(pendingRecalculationPosition(*ledger), 9);
+
+    Recalculation again(*inv, *ledger);
+    // A later start still reaches back to the marker.
+    std::int64_t start = 2;
+    auto res = again.RecalculateInventory(start);
+    EXPECT_GE(res.start, 9);
+    EXPECT_EQ(pendingRecalculationPosition(*ledger), -1);
+    const std::string afterRun = state();
+    Recalculation full(*inv, *ledger);
+    full.recalculateAll();
+    EXPECT_TRUE(sameState(afterRun, state()));
+
+    // Nothing pending: nothing to do.
+    std::int64_t none = -1;
+    EXPECT_FALSE(again.RecalculateInventory(none).ran);
+}
+
+TEST_F(RecalcTest, ARedatedEntryMarksTheEarlierOfItsTwoTimes) {
+    addItem(1, A);
+    receipts(34);
+    entry(EntryType::Sales, {sale(30)}, at(345));
+    const auto entries = ledger->headersDescending();
+    const auto moved = entries[10];  // dated at(250)
+    const Timestamp old = *moved.DateTime;
+    // Later: the generation of 30 entries holds it at its old place.
+    const Timestamp now = ledger->SetLedgerDateTime(moved.LedgerID, at(335));
+    raiseRecalculationForRedate(db(), old, now);
+    EXPECT_EQ(pendingRecalculation(db()), old);
+    raiseRecalculation(db(), at(320));
+    EXPECT_EQ(pendingRecalculation(db()), old) << "a later point does not move it";
+
+    auto res = recalc.recalculatePending();
+    ASSERT_TRUE(res.generation);
+    EXPECT_EQ(res.generation->LedgerCount, 20);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+// ---- Failure
+
+TEST_F(RecalcTest, AFailedRunKeepsNothingAndLeavesTheMarkerSet) {
+    addItem(1, A);
+    receipts(25);
+    entry(EntryType::Sales, {sale(2)}, at(205));
+    const RunningValues values = p().runningValues();
+    // A line that cannot be posted, in the middle of the replayed range.
+    db().exec("UPDATE tInventoryLedgerReceiveList SET ReceiveQ = -1 WHERE LedgerID = "
+              "(SELECT LedgerID FROM tInventoryLedger WHERE DateTime = " + std::to_string(at(230)) + ")");
+    const std::string broken = dumpDatabase(db());
+
+    EXPECT_THROW(recalc.recalculatePending(), PostingError);
+
+    EXPECT_EQ(dumpDatabase(db()), broken);
+    EXPECT_EQ(p().runningValues(), values);
+    EXPECT_EQ(pendingRecalculation(db()), at(205));
+}
+
+// ---- Random ledgers
+
+class RecalcPropertyTest : public RecalcTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void items() {
+        for (int f = 1; f <= 3; ++f) {
+            for (double id : {A, B, Z}) addItem(f, id, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+            addItem(f, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
+            addItem(f, Single, [](store::tInventoryItem& r) {
+                r.SalesUnit = 1;
+                r.ReOrderPoint = 2;
+                r.ReOrderQty = 12;
+                r.LowPoint = true;
+                r.ReOrderFromID = Case;
+            });
+            addItem(f, Six, [](store::tInventoryItem& r) {
+                r.SalesUnit = 6;
+                r.ReOrderPoint = 0.5;
+                r.ReOrderQty = 3;
+                r.LowPoint = true;
+                r.ReOrderFromID = Case;
+            });
+            addKid(f, Case, f);
+            addKid(f, Single, f);
+            addKid(f, Six, f);
+        }
+    }
+};
+
+TEST_P(RecalcPropertyTest, RecalculationFromSnapshotsEqualsAFullReplayFromEmpty) {
+    std::mt19937 rng(GetParam());
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const double ids[] = {A, B, Z, Case, Single, Six};
+    const double quantities[] = {1, 2.5, 0.3, 7, 12, 0.125, 3};
+    const char* amounts[] = {"2.50", "13.3333", "0.07", "40", "19.99"};
+    auto cost = [&]() { return pick(3) == 0 ? currentCostMarker() : M(amounts[pick(5)]); };
+    auto fac = [&]() { return 1 + pick(3); };
+    items();
+
+    int snapshotRuns = 0;
+    int newest = 0;
+    for (int n = 0; n < 140; ++n) {
+        const int kind = pick(12);
+        std::vector<LedgerLine> lines;
+        EntryType type = EntryType::Receive;
+        const int count = 1 + pick(3);
+        for (int k = 0; k < count; ++k) {
+            const double id = ids[pick(6)];
+            const double qty = quantities[pick(7)];
+            switch (kind) {
+            case 0: case 1: case 2:
+                type = EntryType::Receive;
+                lines.push_back(receive(qty * (id == Case ? 1 : 4), amounts[pick(5)], id, fac()));
+                break;
+            case 3: case 4: case 5:
+                type = EntryType::Sales;
+                lines.push_back(sale(qty, id, fac()));
+                break;
+            case 6: case 7:
+                type = EntryType::Adjust;
+                lines.push_back(adjust(pick(2) ? qty : -qty, cost(), id, fac()));
+                break;
+            case 8: case 9: {
+                type = EntryType::Transfer;
+                const int from = fac();
+                lines.push_back(transfer(qty, cost(), id, from, from % 3 + 1));
+                break;
+            }
+            case 10:
+                type = EntryType::Physical;
+                lines.push_back(physical(pick(4) == 0 ? -qty : qty, cost(), id, fac()));
+                break;
+            default:
+                type = EntryType::SuperManualTransfer;
+                if (pick(2))
+                    lines.push_back(superTransfer(qty / 4, cost(), Case, pick(2) ? Single : Six, fac()));
+                else
+                    lines.push_back(superTransfer(qty, cost(), Single, Six, fac()));
+                break;
+            }
+        }
+        // Mostly in time order; some back-dated, a few far back.
+        int slot = ++newest * 10;
+        const int roll = pick(10);
+        if (roll == 0) slot = 10 * std::max(1, newest - 1 - pick(25)) + 1 + pick(8);
+        else if (roll == 1) slot = 10 * std::max(1, newest - 1 - pick(newest)) + 1 + pick(8);
+        entry(type, lines, at(slot), /*roll=*/pick(8) != 0);
+
+        if (pick(15) == 0) {  // re-date an entry
+            auto all = ledger->headersDescending();
+            const auto& e = all[static_cast<size_t>(pick(static_cast<int>(std::min<size_t>(all.size(), 20))))];
+            const Timestamp now = ledger->SetLedgerDateTime(e.LedgerID, *e.DateTime - 600'000 * pick(30) + 7'000);
+            raiseRecalculationForRedate(db(), *e.DateTime, now);
+        }
+        if (pendingRecalculation(db()) && pick(3) == 0) snapshotRuns += recalc.recalculatePending().fromSnapshots;
+    }
+    if (pendingRecalculation(db())) snapshotRuns += recalc.recalculatePending().fromSnapshots;
+    EXPECT_GT(snapshotRuns, 0) << "no run used the snapshots";
+
+    const std::string afterRuns = state();
+    const std::string reference = fullReplayState();
+    ASSERT_TRUE(sameState(afterRuns, reference));
+    // The running values are the items' totals.
+    auto st = db().prepare("SELECT sum(FIFOTotalAmount), sum(LIFOTotalAmount), sum(AvgTotalAmount) FROM tInventoryItemList");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(inv->FIFOValue, Money::fromUnits(st.getInt(0)));
+    EXPECT_EQ(inv->LIFOValue, Money::fromUnits(st.getInt(1)));
+    EXPECT_EQ(inv->AVGValue, Money::fromUnits(st.getInt(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace
+}  // namespace arvo::costing::test
