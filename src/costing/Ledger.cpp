@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <type_traits>
 
@@ -29,6 +30,17 @@ struct Kind {
     const char* key;
     const char* descriptor;
     const char* progressCaption;
+
+    // The (item field, facility field) pairs naming the items a line posts to.
+    std::vector<std::pair<const char*, const char*>> itemPairs() const {
+        switch (type) {
+        case EntryType::Transfer: return {{"ItemID", "FromFacility"}, {"ItemID", "ToFacility"}};
+        case EntryType::Receive:
+        case EntryType::Adjust: return {{"ItemID", "Facility"}};
+        case EntryType::SuperManualTransfer: return {{"FromItemID", "FacilityID"}, {"ToItemID", "FacilityID"}};
+        default: return {{"ItemID", "FacilityID"}};
+        }
+    }
 };
 
 const Kind kKinds[] = {
@@ -65,7 +77,7 @@ const rows::ValueFields& newTotal() {
     static const auto f = rows::valueFields("New", "Total");
     return f;
 }
-rows::ValueFields side(const char* prefix) { return rows::valueFields(prefix, "TotalAmt"); }
+const rows::ValueFields& side(const char* prefix) { return rows::fieldsOf(prefix, "TotalAmt"); }
 
 // Every field of a line except LedgerID and its key.
 Row lineFields(const LedgerLine& line) {
@@ -302,7 +314,9 @@ LedgerService::~LedgerService() = default;
 
 void LedgerService::ensureTables() {
     if (tablesChecked_) return;
-    store::checkTable(db_, store::table("tInventoryLedger"));
+    for (const char* t : {"tInventoryLedger", "tInventoryItemList", "tInventorySuperKidsList",
+                          "tInventorySuperAutoTransferList"})
+        store::checkTable(db_, store::table(t));
     for (const Kind& k : kKinds) store::checkTable(db_, store::table(k.table));
     tablesChecked_ = true;
 }
@@ -526,51 +540,58 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     PostingContext& p = posting_;
     std::vector<LedgerLine> all = lines(entry.LedgerID, LineOrder::FacilityItem);
 
-    // Checks before anything is written.
+    // Checks before anything is written. Which items are missing is asked
+    // in one query per item-and-facility pair of the kind of line.
+    std::map<std::int64_t, size_t> byKey;
+    for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
+    std::vector<std::vector<std::string>> missingOf(all.size());
+    for (const auto& [itemField, facilityField] : kind.itemPairs()) {
+        auto st = db_.prepare("SELECT l." + db::Database::quote(kind.key) + ", l." + db::Database::quote(itemField) +
+                              ", l." + db::Database::quote(facilityField) + " FROM " +
+                              db::Database::quote(kind.table) +
+                              " l WHERE l.LedgerID = ?1 AND NOT EXISTS (SELECT 1 FROM tInventoryItemList i "
+                              "WHERE i.ItemID = l." +
+                              db::Database::quote(itemField) + " AND i.FacilityID = l." +
+                              db::Database::quote(facilityField) + ")");
+        st.bind(1, entry.LedgerID);
+        while (st.step()) {
+            auto it = byKey.find(st.getInt(0));
+            if (it != byKey.end())
+                missingOf[it->second].push_back("item " + itemIdText(st.getDouble(1)) + " does not exist at facility " +
+                                                std::to_string(st.getInt(2)));
+        }
+    }
     std::vector<std::string> problems;
     std::vector<bool> skip(all.size(), false);
     for (size_t i = 0; i < all.size(); ++i) {
-        std::vector<std::pair<double, int>> needed;
+        if (!missingOf[i].empty()) {
+            if (options.missing == MissingItems::Skip) {
+                skip[i] = true;
+                continue;
+            }
+            for (const auto& m : missingOf[i]) problems.push_back(lineLabel(all[i]) + ": " + m);
+            continue;
+        }
         std::string refusal;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) {
-                           needed = {{l.ItemID, l.Facility}};
                            if (l.ReceiveQ < 0) refusal = "the quantity received is negative";
                        },
-                       [&](const SalesLine& l) { needed = {{l.ItemID, l.FacilityID}}; },
-                       [&](const AdjustLine& l) { needed = {{l.ItemID, l.Facility}}; },
-                       [&](const PhysicalLine& l) { needed = {{l.ItemID, l.FacilityID}}; },
                        [&](const TransferLine& l) {
-                           needed = {{l.ItemID, l.FromFacility}, {l.ItemID, l.ToFacility}};
                            if (l.FromFacility == l.ToFacility) refusal = "it transfers to the same facility";
                        },
                        [&](const SuperManualTransferLine& l) {
-                           needed = {{l.FromItemID, l.FacilityID}, {l.ToItemID, l.FacilityID}};
-                           if (l.FromItemID == l.ToItemID) refusal = "it transfers an item to itself";
+                           if (l.FromItemID == l.ToItemID) {
+                               refusal = "it transfers an item to itself";
+                               return;
+                           }
+                           for (double id : {l.FromItemID, l.ToItemID})
+                               if (!(p.requireItem(l.FacilityID, id).SalesUnit > 0))
+                                   refusal = "item " + itemIdText(id) + " has no quantity sold in (SalesUnit)";
                        },
+                       [](const auto&) {},
                    },
                    all[i]);
-        bool missing = false;
-        std::vector<PostingItem> found;
-        for (const auto& [item, facility] : needed) {
-            auto x = p.GetItem(facility, item);
-            if (!x) {
-                missing = true;
-                if (options.missing == MissingItems::Refuse)
-                    problems.push_back(lineLabel(all[i]) + ": item " + itemIdText(item) +
-                                       " does not exist at facility " + std::to_string(facility));
-            } else {
-                found.push_back(*x);
-            }
-        }
-        if (missing && options.missing == MissingItems::Skip) {
-            skip[i] = true;
-            continue;
-        }
-        if (!missing && entry.Type == EntryType::SuperManualTransfer)
-            for (const auto& x : found)
-                if (!(x.SalesUnit > 0))
-                    refusal = "item " + itemIdText(x.ItemID) + " has no quantity sold in (SalesUnit)";
         if (!refusal.empty()) problems.push_back(lineLabel(all[i]) + ": " + refusal);
     }
     if (!problems.empty()) {
@@ -585,10 +606,17 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
 
     const Costing costing = p.costing();
     const auto& def = store::table(kind.table);
-    // One cached UPDATE per kind of value row.
-    StatementCache cache(db_);
+    // One prepared UPDATE per layout of value row (the layout of a kind
+    // varies only in whether the working ItemID is written).
+    std::map<size_t, db::Statement> updates;
     auto store = [&](const LedgerLine& line, const Row& values) {
-        auto& st = cache.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key}));
+        auto it = updates.find(values.size());
+        if (it == updates.end())
+            it = updates
+                     .emplace(values.size(),
+                              db_.prepare(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
+                     .first;
+        auto& st = it->second;
         int next = rows::bindRow(st, values);
         st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
         st.run();
@@ -596,6 +624,13 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     auto resolve = [&](Money costPer, const PostingItem& item) {
         return costPer == currentCostMarker() ? item.costPerUnit(costing) : costPer;
     };
+
+    // Whether a line's item (the source's, for a transfer) can be
+    // replenished at all: LowPoint and ReOrderFromID are master data that
+    // posting does not change, so an item without them is passed over by
+    // AutoSuperTransfer at once and need not be read again.
+    std::vector<bool> canRunLow(all.size(), false);
+    auto replenishable = [](const PostingItem& x) { return x.LowPoint && x.ReOrderFromID != 0; };
 
     for (size_t i = 0; i < all.size(); ++i) {
         if (progress) progress->setPosition(static_cast<long long>(i + 1));
@@ -616,6 +651,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                        },
                        [&](const SalesLine& l) {
                            ItemChange ch = p.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
+                           canRunLow[i] = replenishable(ch.after);
                            Row v;
                            rows::addValues(v, oldAmt(), ch.before.values());
                            rows::addValues(v, newAmt(), ch.after.values());
@@ -628,6 +664,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                                ? p.ReceiveItemToHistory(l.Facility, 0, l.ItemID, l.AdjustQ,
                                                                         c.mulQty(l.AdjustQ))
                                                : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
+                           canRunLow[i] = replenishable(ch.after);
                            Row v;
                            rows::addValues(v, oldAmt(), ch.before.values());
                            rows::addValues(v, newAmt(), ch.after.values());
@@ -650,6 +687,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            PostingItem s = p.requireItem(l.FromFacility, l.ItemID);
                            TransferChange ch = p.TransferItemFromHistory(l.ToFacility, l.FromFacility, l.ItemID,
                                                                          l.TransferQty, resolve(l.CostPer, s));
+                           canRunLow[i] = replenishable(ch.fromAfter);
                            Row v;
                            rows::addValues(v, side("FromOld"), ch.fromBefore.values());
                            rows::addValues(v, side("FromNew"), ch.fromAfter.values());
@@ -681,10 +719,28 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         progress->setRange(0, static_cast<long long>(all.size() * (entry.Type == EntryType::Transfer ? 2 : 1)));
         progress->setPosition(0);
     }
+    // CheckAndReplenish stops at once for an item that is no kid of a super
+    // item; the kids among the lines' items are found in one query.
+    std::set<std::pair<double, int>> kids;
+    if (entry.Type != EntryType::Sales) {
+        auto up = entry.Type == EntryType::Transfer ? std::pair<const char*, const char*>{"ItemID", "ToFacility"}
+                                                    : kind.itemPairs().front();
+        auto st = db_.prepare("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "
+                              "(SELECT " + db::Database::quote(up.first) + ", " + db::Database::quote(up.second) +
+                              " FROM " + db::Database::quote(kind.table) + " WHERE LedgerID = ?1)");
+        st.bind(1, entry.LedgerID);
+        while (st.step()) kids.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
+    }
     PassTime time(entry.DateTime.value_or(0));
-    auto replenishUp = [&](double item, int facility) { p.CheckAndReplenish(item, facility, time); };
-    auto replenishDown = [&](double item, int facility) { p.AutoSuperTransfer(facility, time, item); };
+    auto replenishUp = [&](double item, int facility) {
+        if (kids.count({item, facility})) p.CheckAndReplenish(item, facility, time);
+    };
+    size_t current = 0;
+    auto replenishDown = [&](double item, int facility) {
+        if (canRunLow[current]) p.AutoSuperTransfer(facility, time, item);
+    };
     for (size_t i = 0; i < all.size(); ++i) {
+        current = i;
         if (progress) progress->setPosition(static_cast<long long>(i + 1));
         if (skip[i]) continue;
         std::visit(overloaded{

@@ -1,6 +1,7 @@
 #include "costing/LedgerRows.h"
 
 #include <cctype>
+#include <map>
 
 namespace arvo::costing::rows {
 
@@ -16,6 +17,14 @@ ValueFields valueFields(std::string_view prefix, std::string_view amtWord) {
     std::string p(prefix), a(amtWord);
     return {p + "Qty",           p + "CostPerFifo", p + "CostPerLifo", p + "CostPerAvg",
             p + a + "Fifo",      p + a + "Lifo",    p + a + "Avg"};
+}
+
+const ValueFields& fieldsOf(std::string_view prefix, std::string_view amtWord) {
+    static std::map<std::string, ValueFields, std::less<>> cache;
+    std::string key = std::string(prefix) + "|" + std::string(amtWord);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, valueFields(prefix, amtWord)).first;
+    return it->second;
 }
 
 void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty) {

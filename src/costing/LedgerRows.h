@@ -13,7 +13,9 @@
 
 namespace arvo::costing::rows {
 
-using Row = std::vector<std::pair<std::string, db::Value>>;
+// Field names are views: they must outlive the row (literals, or the
+// stable sets of fieldsOf()).
+using Row = std::vector<std::pair<std::string_view, db::Value>>;
 
 inline db::Value money(Money m) { return db::Value(m.units()); }
 inline db::Value number(double d) { return db::Value(d); }
@@ -27,6 +29,8 @@ struct ValueFields {
     std::string qty, costFifo, costLifo, costAvg, amtFifo, amtLifo, amtAvg;
 };
 ValueFields valueFields(std::string_view prefix, std::string_view amtWord);
+// The same, kept for the life of the program (for Row names).
+const ValueFields& fieldsOf(std::string_view prefix, std::string_view amtWord);
 
 void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty = true);
 

@@ -537,10 +537,10 @@ void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item
                       {"ToItemID", rows::number(rec.ToItemID)},
                       {"FacilityID", rows::integer(rec.FacilityID)},
                       {"ItemID", rows::number(rec.ItemID)}};
-        rows::addValues(row, rows::valueFields("FromOld", "TotalAmt"), rec.FromOld);
-        rows::addValues(row, rows::valueFields("FromNew", "TotalAmt"), rec.FromNew);
-        rows::addValues(row, rows::valueFields("ToOld", "TotalAmt"), rec.ToOld);
-        rows::addValues(row, rows::valueFields("ToNew", "TotalAmt"), rec.ToNew);
+        rows::addValues(row, rows::fieldsOf("FromOld", "TotalAmt"), rec.FromOld);
+        rows::addValues(row, rows::fieldsOf("FromNew", "TotalAmt"), rec.FromNew);
+        rows::addValues(row, rows::fieldsOf("ToOld", "TotalAmt"), rec.ToOld);
+        rows::addValues(row, rows::fieldsOf("ToNew", "TotalAmt"), rec.ToNew);
         auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
         rows::bindRow(ins, row);
         ins.run();
