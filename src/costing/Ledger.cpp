@@ -366,6 +366,15 @@ std::optional<LedgerHeader> LedgerService::header(std::int64_t ledgerId) {
     return readHeader(st);
 }
 
+std::optional<LedgerHeader> LedgerService::latest() {
+    ensureTables();
+    const auto& def = store::table("tInventoryLedger");
+    auto st = db_.prepare("SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime FROM tInventoryLedger ORDER BY " +
+                          store::orderByColumns(def, def.index("Descending")) + " LIMIT 1");
+    if (!st.step()) return std::nullopt;
+    return readHeader(st);
+}
+
 std::vector<LedgerHeader> LedgerService::headersDescending() {
     ensureTables();
     const auto& def = store::table("tInventoryLedger");
@@ -496,8 +505,8 @@ std::int64_t LedgerService::position(std::int64_t ledgerId) {
 }
 
 int LedgerService::backFillEntryDateTimes() {
-    auto all = headersDescending();
-    if (all.empty() || all.front().EntryDateTime) return 0;
+    auto first = latest();
+    if (!first || first->EntryDateTime) return 0;
     db_.exec("UPDATE tInventoryLedger SET EntryDateTime = DateTime WHERE EntryDateTime IS NULL");
     return db_.changes();
 }
@@ -512,8 +521,8 @@ CommitResult LedgerService::commit(std::int64_t ledgerId, const CommitOptions& o
         CommitResult r;
         r.ledgerCount = count();
         if (options.rollSnapshots && r.ledgerCount > 0 && r.ledgerCount % 10 == 0) {
-            auto newest = headersDescending().front();
-            r.rolled = snapshots_.TakeSnapShots(r.ledgerCount, newest.LedgerID, newest.DateTime, ledgerId);
+            auto newest = latest();
+            r.rolled = snapshots_.TakeSnapShots(r.ledgerCount, newest->LedgerID, newest->DateTime, ledgerId);
         }
         inventory_.saveTotals();
         r.position = position(ledgerId);

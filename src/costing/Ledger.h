@@ -85,6 +85,8 @@ public:
     std::optional<LedgerHeader> header(std::int64_t ledgerId);
     // Every header in the "Descending" order (latest first).
     std::vector<LedgerHeader> headersDescending();
+    // Record number 1 of that order: the latest transaction.
+    std::optional<LedgerHeader> latest();
 
     // Lines of an entry, stored but not posted. addLine returns the new
     // line's key (LineNumber or PhysicalID); the line's LedgerID is set
