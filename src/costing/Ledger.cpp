@@ -744,24 +744,22 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     auto replenishUp = [&](double item, int facility) {
         if (kids.count({item, facility})) p.CheckAndReplenish(item, facility, time);
     };
-    size_t current = 0;
-    auto replenishDown = [&](double item, int facility) {
-        if (canRunLow[current]) p.AutoSuperTransfer(facility, time, item);
+    auto replenishDown = [&](size_t line, double item, int facility) {
+        if (canRunLow[line]) p.AutoSuperTransfer(facility, time, item);
     };
     for (size_t i = 0; i < all.size(); ++i) {
-        current = i;
         if (progress) progress->setPosition(static_cast<long long>(i + 1));
         if (skip[i]) continue;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) { replenishUp(l.ItemID, l.Facility); },
-                       [&](const SalesLine& l) { replenishDown(l.ItemID, l.FacilityID); },
+                       [&](const SalesLine& l) { replenishDown(i, l.ItemID, l.FacilityID); },
                        [&](const AdjustLine& l) {
                            if (l.AdjustQ > 0)
                                replenishUp(l.ItemID, l.Facility);
                            else
-                               replenishDown(l.ItemID, l.Facility);
+                               replenishDown(i, l.ItemID, l.Facility);
                        },
-                       [&](const TransferLine& l) { replenishDown(l.ItemID, l.FromFacility); },
+                       [&](const TransferLine& l) { replenishDown(i, l.ItemID, l.FromFacility); },
                        [](const auto&) {},
                    },
                    all[i]);
