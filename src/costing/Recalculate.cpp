@@ -242,6 +242,81 @@ void resetMovedItems(Database& db) {
         where);
 }
 
+// Reads the ledger in the "Descending" order from the newest end, so that a
+// run near the newest entries costs the same whatever the ledger's length.
+class LedgerReader {
+public:
+    explicit LedgerReader(Database& db) : db_(db) {
+        const auto& def = store::table("tInventoryLedger");
+        order_ = " FROM tInventoryLedger ORDER BY " + store::orderByColumns(def, def.index("Descending"));
+    }
+    std::int64_t count() {
+        auto v = db_.scalar("SELECT count(*) FROM tInventoryLedger");
+        return v ? std::get<std::int64_t>(*v) : 0;
+    }
+    // The `n` newest entries, newest first.
+    std::vector<LedgerHeader> newest(std::int64_t n) {
+        auto st = db_.prepare(kColumns + order_ + " LIMIT ?1");
+        st.bind(1, n);
+        std::vector<LedgerHeader> out;
+        while (st.step()) out.push_back(read(st));
+        return out;
+    }
+    // The entry at a record number (1 = newest).
+    std::optional<LedgerHeader> at(std::int64_t position) {
+        if (position < 1) return std::nullopt;
+        auto st = db_.prepare(kColumns + order_ + " LIMIT 1 OFFSET ?1");
+        st.bind(1, position - 1);
+        if (!st.step()) return std::nullopt;
+        return read(st);
+    }
+    // The record number of the oldest entry dated at or after `t`; 0 when none is.
+    std::int64_t positionFrom(Timestamp t) {
+        auto st = db_.prepare("SELECT count(*) FROM tInventoryLedger WHERE DateTime >= ?1");
+        st.bind(1, t);
+        return st.step() ? st.getInt(0) : 0;
+    }
+
+private:
+    static LedgerHeader read(const db::Statement& st) {
+        LedgerHeader h;
+        h.LedgerID = st.getInt(0);
+        h.Type = static_cast<EntryType>(st.getInt(1));
+        h.Descriptor = st.getText(2);
+        h.EntryDateTime = st.getOptInt(3);
+        h.DateTime = st.getOptInt(4);
+        return h;
+    }
+    inline static const std::string kColumns = "SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime";
+    Database& db_;
+    std::string order_;
+};
+
+// The generation with the most entries whose layers hold exactly the
+// effects of the N oldest entries, N at most `older` (the entries before the
+// start).
+std::optional<SnapshotGeneration> chooseGeneration(Snapshots& snapshots, LedgerReader& ledger, std::int64_t count,
+                                                   std::int64_t older) {
+    auto gens = snapshots.generations();
+    std::stable_sort(gens.begin(), gens.end(),
+                     [](const auto& a, const auto& b) { return a.LedgerCount > b.LedgerCount; });
+    for (const auto& g : gens) {
+        const std::int64_t n = g.LedgerCount;
+        if (n < 0 || n > older) continue;
+        // Rolled by the commit of an entry dated before the latest one: the
+        // layers hold that entry posted out of order.
+        if (g.EntryLedgerID && g.NewestLedgerID && *g.EntryLedgerID != *g.NewestLedgerID) continue;
+        if (n == 0) {
+            if (!g.NewestLedgerID) return g;
+            continue;
+        }
+        auto nth = ledger.at(count - n + 1);
+        if (nth && g.NewestLedgerID && *g.NewestLedgerID == nth->LedgerID && g.NewestDateTime == nth->DateTime)
+            return g;
+    }
+    return std::nullopt;
+}
+
 void setPosition(Progress* p, long long n) {
     if (p) p->setPosition(n);
 }
@@ -337,52 +412,27 @@ SnapshotGeneration Recalculation::TakeSnapShots() {
     return ledger_.snapshots().TakeSnapShots(count, newest, newestTime);
 }
 
-namespace {
-
-// The newest generation whose layers hold exactly the effects of the N
-// oldest entries, with N at most `older` (the entries before the start).
-std::optional<SnapshotGeneration> chooseGeneration(Snapshots& snapshots, const std::vector<LedgerHeader>& desc,
-                                                   std::int64_t older) {
-    const auto count = static_cast<std::int64_t>(desc.size());
-    std::optional<SnapshotGeneration> best;
-    for (const auto& g : snapshots.generations()) {
-        const std::int64_t n = g.LedgerCount;
-        if (n < 0 || n > older) continue;
-        // Rolled by the commit of an entry dated before the latest one: the
-        // layers hold that entry posted out of order.
-        if (g.EntryLedgerID && g.NewestLedgerID && *g.EntryLedgerID != *g.NewestLedgerID) continue;
-        if (n == 0) {
-            if (g.NewestLedgerID) continue;
-        } else {
-            const LedgerHeader& nth = desc[static_cast<size_t>(count - n)];
-            if (!g.NewestLedgerID || *g.NewestLedgerID != nth.LedgerID || g.NewestDateTime != nth.DateTime) continue;
-        }
-        if (!best || n > best->LedgerCount) best = g;
-    }
-    return best;
-}
-
-}  // namespace
-
 std::optional<SnapshotGeneration> Recalculation::RevertToSnapShots(std::int64_t start) {
-    auto desc = ledger_.headersDescending();
-    const auto count = static_cast<std::int64_t>(desc.size());
+    ledger_.count();  // the ledger's tables exist
+    LedgerReader reader(ledger_.database());
+    const std::int64_t count = reader.count();
     start = std::clamp<std::int64_t>(start, 1, std::max<std::int64_t>(count, 1));
-    auto g = chooseGeneration(ledger_.snapshots(), desc, count - start);
+    auto g = chooseGeneration(ledger_.snapshots(), reader, count, count - start);
     if (!g || !ledger_.snapshots().revertTo(g->GenerationID)) return std::nullopt;
     return g;
 }
 
 void Recalculation::RevertItemValues(int facility, std::int64_t start, double item) {
-    auto desc = ledger_.headersDescending();
-    store::checkTable(ledger_.database(), store::table(kItems));
-    store::checkTable(ledger_.database(), store::table(kAuto));
-    ItemReverter reverter(ledger_.database());
+    auto& db = ledger_.database();
+    ledger_.count();
+    store::checkTable(db, store::table(kItems));
+    store::checkTable(db, store::table(kAuto));
+    ItemReverter reverter(db);
     const ItemAt x{item, facility};
     if (!reverter.exists(x)) return;
     ValueSet v;
-    if (start >= 1 && start <= static_cast<std::int64_t>(desc.size())) {
-        const EntryKey k = keyOf(desc[static_cast<size_t>(start - 1)]);
+    if (auto h = LedgerReader(db).at(start)) {
+        const EntryKey k = keyOf(*h);
         v = reverter.before(x, k, k.dateTime);
     }
     reverter.write(x, v);
@@ -397,17 +447,8 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
     ledger_.count();  // the ledger's tables exist before the run's transaction
     try {
         db::Transaction tx(db);
-        std::unique_ptr<Progress> progress;
-        if (showProgress) progress = makeProgress("Preparing to Recalculate Inventory", 0, 14);
-        Progress* bar = progress.get();
-
-        ledger_.backFillEntryDateTimes();
-        setPosition(bar, 2);
-        store::checkTable(db, store::table(kItems));
-        store::checkTable(db, store::table(kAuto));
-        setPosition(bar, 4);
-        const std::vector<LedgerHeader> desc = ledger_.headersDescending();
-        const auto count = static_cast<std::int64_t>(desc.size());
+        LedgerReader reader(db);
+        const std::int64_t count = reader.count();
         result.ledgerCount = count;
 
         // The record number to replay from: the request or the stored
@@ -417,13 +458,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
             start = count;
         } else {
             if (requested >= 1) start = std::min(requested, count);
-            if (auto from = pendingRecalculation(db)) {
-                std::int64_t p = 0;
-                while (p < count && desc[static_cast<size_t>(p)].DateTime &&
-                       *desc[static_cast<size_t>(p)].DateTime >= *from)
-                    ++p;
-                start = std::max(start, p);
-            }
+            if (auto from = pendingRecalculation(db)) start = std::max(start, reader.positionFrom(*from));
         }
         if (start <= 0) {
             clearRecalculation(db);
@@ -431,12 +466,25 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
             return result;
         }
         result.ran = true;
+        std::unique_ptr<Progress> progress;
+        if (showProgress) progress = makeProgress("Preparing to Recalculate Inventory", 0, 14);
+        Progress* bar = progress.get();
+        {
+            // Entry times are back-filled when the newest entry has none.
+            auto newest = reader.newest(1);
+            if (!newest.empty() && !newest.front().EntryDateTime) ledger_.backFillEntryDateTimes();
+        }
+        setPosition(bar, 2);
+        store::checkTable(db, store::table(kItems));
+        store::checkTable(db, store::table(kAuto));
         setPosition(bar, 11);
 
         std::optional<SnapshotGeneration> g;
-        if (!all) g = chooseGeneration(snapshots, desc, count - start);
+        if (!all) g = chooseGeneration(snapshots, reader, count, count - start);
         const std::int64_t kept = g ? g->LedgerCount : 0;  // the oldest entries the generation holds
         const std::int64_t first = count - kept;           // record number of the first entry replayed
+        const std::vector<LedgerHeader> desc = reader.newest(first);
+        if (static_cast<std::int64_t>(desc.size()) != first) throw PostingError("The ledger changed during recalculation");
         result.start = first;
         result.generation = g;
         result.fromSnapshots = g.has_value();

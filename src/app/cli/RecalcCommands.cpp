@@ -1,0 +1,113 @@
+// arvoinv recalc [--from N | --all]: recalculates the inventory from the
+// stored marker (the default), from a record number of the ledger, or
+// replays the whole ledger from empty.
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/Inventory.h"
+#include "app/cli/Cli.h"
+#include "costing/Ledger.h"
+#include "costing/Recalculate.h"
+#include "platform/Frontend.h"
+
+namespace arvo::cli {
+
+namespace {
+
+// A run names every entry it replays in its caption; on a terminal that is
+// one line per entry, so those captions become one bar.
+class OneBarProgress : public Progress {
+public:
+    explicit OneBarProgress(std::unique_ptr<Progress> inner) : inner_(std::move(inner)) {}
+    void setCaption(const std::string& caption) override {
+        static const std::string entry = "Recalculating Transaction ";
+        const std::string shown = caption.rfind(entry, 0) == 0 ? "Recalculating Transactions" : caption;
+        if (shown != last_) inner_->setCaption(shown);
+        last_ = shown;
+    }
+    void setRange(long long min, long long max) override { inner_->setRange(min, max); }
+    void setPosition(long long position) override { inner_->setPosition(position); }
+
+private:
+    std::unique_ptr<Progress> inner_;
+    std::string last_;
+};
+
+class OneBarFrontend : public Frontend {
+public:
+    explicit OneBarFrontend(Frontend& inner) : inner_(inner) {}
+    int showMessage(const std::string& m, MsgType t, int b) override { return inner_.showMessage(m, t, b); }
+    std::unique_ptr<Progress> createProgress(const std::string& caption) override {
+        auto p = std::make_unique<OneBarProgress>(inner_.createProgress(caption));
+        p->setCaption(caption);
+        return p;
+    }
+    void showWait(const std::string& m) override { inner_.showWait(m); }
+    void closeWait() override { inner_.closeWait(); }
+    void processEvents() override { inner_.processEvents(); }
+
+private:
+    Frontend& inner_;
+};
+
+// Puts the previous frontend back however the command ends.
+class FrontendScope {
+public:
+    explicit FrontendScope(Frontend& f) : previous_(frontend()) { setFrontend(&f); }
+    ~FrontendScope() { setFrontend(&previous_); }
+
+private:
+    Frontend& previous_;
+};
+
+const CommandRegistration reg([](CLI::App& app, Context& ctx) {
+    auto* cmd = app.add_subcommand(
+        "recalc", "Recalculate the inventory: from the pending point (default), from a ledger record, or all");
+    auto from = std::make_shared<std::int64_t>(0);
+    auto all = std::make_shared<bool>(false);
+    auto* fromOpt = cmd->add_option("--from", *from, "Replay from record number N of the ledger (1 = latest entry)")
+                        ->option_text("N")
+                        ->check(CLI::Validator(
+                            [](std::string& v) {
+                                std::int64_t n = 0;
+                                auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                                if (ec != std::errc() || end != v.data() + v.size()) return std::string("not a record number: " + v);
+                                return n >= 1 ? std::string() : std::string("record numbers start at 1");
+                            },
+                            "", "record number"));
+    cmd->add_flag("--all", *all, "Replay the whole ledger from empty layers")->excludes(fromOpt);
+    cmd->callback([&ctx, from, all] {
+        tInventory& inv = ctx.inventory(/*writes=*/true);
+        costing::LedgerService ledger(inv);
+        costing::Recalculation recalc(inv, ledger);
+        OneBarFrontend bar(frontend());
+        FrontendScope scope(bar);
+
+        costing::RecalcResult r;
+        if (*all) {
+            r = recalc.recalculateAll();
+        } else if (*from > 0) {
+            std::int64_t start = *from;
+            r = recalc.RecalculateInventory(start);
+        } else {
+            r = recalc.recalculatePending();
+        }
+        if (!r.ran) {
+            std::cout << "Nothing to recalculate.\n";
+            return;
+        }
+        std::cout << "Recalculated " << r.replayed << (r.replayed == 1 ? " entry" : " entries") << " of "
+                  << r.ledgerCount << ", from record number " << r.start;
+        if (r.fromSnapshots)
+            std::cout << " (after the snapshot of the " << r.generation->LedgerCount << " oldest entries)";
+        else
+            std::cout << " (the whole ledger from empty layers)";
+        std::cout << ".\nInventory value: FIFO " << inv.FIFOValue.toString() << ", LIFO " << inv.LIFOValue.toString()
+                  << ", average " << inv.AVGValue.toString() << ".\n";
+    });
+});
+
+}  // namespace
+}  // namespace arvo::cli
