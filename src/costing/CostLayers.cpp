@@ -1,6 +1,7 @@
 #include "costing/CostLayers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "costing/CostingMath.h"
 #include "costing/Snapshots.h"
@@ -16,6 +17,8 @@ tInventoryItemHistoryList::tInventoryItemHistoryList(db::Database& db, int facil
     const std::string t = def_.quotedName();
     sqlSelectItem_ = "SELECT HistoryID, ItemID, Quantity, Amount, CostPerUnit FROM " + t +
                      " WHERE ItemID = ?1 ORDER BY HistoryID";
+    sqlSelectItemDesc_ = "SELECT HistoryID, ItemID, Quantity, Amount, CostPerUnit FROM " + t +
+                         " WHERE ItemID = ?1 ORDER BY HistoryID DESC";
     sqlInsert_ = "INSERT INTO " + t + " (ItemID, Quantity, Amount, CostPerUnit) VALUES (?1, ?2, ?3, ?4)";
     sqlUpdate_ = "UPDATE " + t + " SET Quantity = ?1, Amount = ?2 WHERE HistoryID = ?3";
     sqlDelete_ = "DELETE FROM " + t + " WHERE HistoryID = ?1";
@@ -70,31 +73,54 @@ Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, M
 
 Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer,
                                            double item) {
-    std::vector<Layer> rows = layers(item);
-    if (!fromFirst) std::reverse(rows.begin(), rows.end());
-    if (rows.empty() || rows.front().Quantity <= 0) {
+    OpenTable();
+    // Layers are read one at a time in the consuming direction, only as far
+    // as the removal reaches (plus the one after, whose cost is returned);
+    // the writes follow once the cursor is closed.
+    auto& st = statements_.get(fromFirst ? sqlSelectItem_ : sqlSelectItemDesc_);
+    st.bind(1, item);
+    std::optional<Layer> cur;
+    auto next = [&] {
+        if (st.step())
+            cur = Layer{st.getInt(0), st.getDouble(1), st.getDouble(2), Money::fromUnits(st.getInt(3)),
+                        Money::fromUnits(st.getInt(4))};
+        else
+            cur.reset();
+    };
+    next();
+    if (!cur || cur->Quantity <= 0) {
+        st.reset();
         amount = Money();
-        return rows.empty() ? Money() : rows.front().CostPerUnit;
+        return cur ? cur->CostPerUnit : Money();
     }
-    size_t i = 0;
-    while (i < rows.size()) {
-        Layer& l = rows[i];
+    std::vector<std::int64_t> used;
+    std::optional<Layer> partly;
+    Money result;
+    for (;;) {
+        Layer& l = *cur;
         if (exceedsScaled(quantityUnits(l.Quantity), quantity)) {
             // The layer covers the rest.
             l.Quantity -= quantity;
             l.Amount = l.CostPerUnit.mulQty(l.Quantity);
             amount = Money::linear(amount, l.CostPerUnit, -quantity);
             quantity = 0;
-            statements_.get(sqlUpdate_).bindAll(l.Quantity, l.Amount.units(), l.HistoryID).run();
-            return l.CostPerUnit;
+            partly = l;
+            result = l.CostPerUnit;
+            break;
         }
         quantity -= l.Quantity;
         amount -= l.Amount;
-        statements_.get(sqlDelete_).bind(1, l.HistoryID).run();
-        ++i;
-        if (oneLayer) break;
+        used.push_back(l.HistoryID);
+        next();
+        if (oneLayer || !cur) {
+            result = cur ? cur->CostPerUnit : Money();
+            break;
+        }
     }
-    return i < rows.size() ? rows[i].CostPerUnit : Money();
+    st.reset();
+    for (std::int64_t id : used) statements_.get(sqlDelete_).bind(1, id).run();
+    if (partly) statements_.get(sqlUpdate_).bindAll(partly->Quantity, partly->Amount.units(), partly->HistoryID).run();
+    return result;
 }
 
 void tInventoryItemHistoryList::GetNegAdjust(Money& costPerUnit, Money& amount, double quantity, bool fromFirst,

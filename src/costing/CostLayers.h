@@ -82,7 +82,7 @@ private:
     store::TableDef def_;
     bool open_ = false;
     StatementCache statements_;
-    std::string sqlSelectItem_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_;
+    std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_;
 };
 
 }  // namespace arvo::costing

@@ -615,6 +615,13 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
 
     const Costing costing = p.costing();
     const auto& def = store::table(kind.table);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (auto [item, facility] : kind.itemPairs()) pairs.emplace_back(item, facility);
+    p.beginItemCache(kind.table, pairs, entry.LedgerID);
+    struct EndCache {
+        PostingContext& p;
+        ~EndCache() { p.endItemCache(); }
+    } endCache{p};
     // One prepared UPDATE per layout of value row (the layout of a kind
     // varies only in whether the working ItemID is written).
     std::map<size_t, db::Statement> updates;

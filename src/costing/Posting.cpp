@@ -100,6 +100,7 @@ void PostingContext::forgetTables() {
     for (auto& [key, list] : layers_) list->CloseTable();
     statements_.clear();
     itemTablesChecked_ = false;
+    endItemCache();
     autoActive_.clear();
     replenishActive_.clear();
 }
@@ -114,12 +115,8 @@ void PostingContext::ensureItemStatements() {
 
 // ---- Items
 
-std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
-    ensureItemStatements();
-    auto& st = statements_.get(sqlGetItem());
-    st.bindAll(item, facility);
-    StepGuard guard(st);
-    if (!st.step()) return std::nullopt;
+namespace {
+PostingItem readItem(const db::Statement& st) {
     PostingItem x;
     x.ItemID = st.getDouble(0);
     x.FacilityID = static_cast<int>(st.getInt(1));
@@ -142,6 +139,45 @@ std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
     x.ItemStatus = static_cast<int>(st.getInt(18));
     return x;
 }
+}  // namespace
+
+std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
+    if (cacheActive_) {
+        auto it = itemCache_.find({item, facility});
+        if (it != itemCache_.end()) return it->second;
+    }
+    ensureItemStatements();
+    auto& st = statements_.get(sqlGetItem());
+    st.bindAll(item, facility);
+    StepGuard guard(st);
+    if (!st.step()) return std::nullopt;
+    PostingItem x = readItem(st);
+    if (cacheActive_) itemCache_[{item, facility}] = x;
+    return x;
+}
+
+void PostingContext::beginItemCache(const std::string& table, const std::vector<std::pair<std::string, std::string>>& pairs,
+                                    std::int64_t ledgerId) {
+    ensureItemStatements();
+    itemCache_.clear();
+    cacheActive_ = true;
+    for (const auto& [itemField, facilityField] : pairs) {
+        auto st = db_.prepare(std::string("SELECT ") + kItemColumns +
+                              " FROM tInventoryItemList WHERE (ItemID, FacilityID) IN (SELECT " +
+                              db::Database::quote(itemField) + ", " + db::Database::quote(facilityField) + " FROM " +
+                              db::Database::quote(table) + " WHERE LedgerID = ?1)");
+        st.bind(1, ledgerId);
+        while (st.step()) {
+            PostingItem x = readItem(st);
+            itemCache_[{x.ItemID, x.FacilityID}] = x;
+        }
+    }
+}
+
+void PostingContext::endItemCache() {
+    cacheActive_ = false;
+    itemCache_.clear();
+}
 
 PostingItem PostingContext::requireItem(int facility, double item) {
     auto x = GetItem(facility, item);
@@ -160,6 +196,7 @@ void PostingContext::SaveItem(const PostingItem& x) {
     if (db_.changes() != 1)
         throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
                            std::to_string(x.FacilityID));
+    if (cacheActive_) itemCache_[{x.ItemID, x.FacilityID}] = x;
 }
 
 // ---- Receiving, sales and adjustments

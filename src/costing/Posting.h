@@ -40,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/CostingSystem.h"
 #include "costing/CostLayers.h"
@@ -144,6 +145,13 @@ public:
     // Writes the fields posting owns; throws PostingError when the record is gone.
     void SaveItem(const PostingItem& item);
     PostingItem requireItem(int facility, double item);
+    // While an entry is posted its items are kept in memory: read together
+    // at the start (the pairs of item and facility fields of the entry's
+    // lines in `table`), then kept in step by SaveItem, which writes every
+    // change through. Only the posting writes items meanwhile.
+    void beginItemCache(const std::string& table, const std::vector<std::pair<std::string, std::string>>& pairs,
+                        std::int64_t ledgerId);
+    void endItemCache();
 
     // ---- Posting operations
     ItemChange ReceiveItemToHistory(int facility, std::uint8_t purchaseOrder, double item, double quantity,
@@ -182,6 +190,8 @@ private:
     StatementCache statements_;
     std::map<std::pair<int, int>, std::unique_ptr<tInventoryItemHistoryList>> layers_;
     bool itemTablesChecked_ = false;
+    bool cacheActive_ = false;
+    std::map<std::pair<double, int>, PostingItem> itemCache_;
     // Items with a replenishment walk in progress (cycle guard).
     std::set<std::pair<double, int>> autoActive_, replenishActive_;
     // Rounds of one walk; a bound no sound set of re-order settings reaches.
