@@ -6,7 +6,8 @@
 //       SQLite alone needs to rewrite the Old/New fields of every line, as a
 //       ratio;
 //   (b) a recalculation after an entry inserted among the 30 newest;
-//   (c) the peak resident memory of (a).
+//   (c) the peak resident memory of (a): of the whole process, and above what
+//       it held when (a) started.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -257,6 +259,8 @@ private:
 double rewriteOldNew(db::Database& db) {
     constexpr std::int64_t kSlice = 20'000;
     Clock::duration spent{};
+    // The same page cache as a recalculation run has.
+    db.exec("PRAGMA cache_size = -262144");
     db::Transaction tx(db);
     for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
                       EntryType::Physical, EntryType::SuperManualTransfer}) {
@@ -306,6 +310,7 @@ double rewriteOldNew(db::Database& db) {
     const auto t0 = Clock::now();
     tx.commit();
     spent += Clock::now() - t0;
+    db.exec("PRAGMA cache_size = -2000");
     return seconds(spent);
 }
 
@@ -317,6 +322,7 @@ void BM_RecalcAll(benchmark::State& state) {
     for (auto _ : state) {
         Recalculation r(b.inv(), b.ledger());
         r.showProgress = false;
+        ::malloc_trim(0);  // what earlier work freed does not count
         before = currentMB();
         resetPeak();
         const auto t0 = Clock::now();
