@@ -45,7 +45,7 @@ run post sales "$work/sales.txt" --header --at "2024-03-01 11:00:00" >/dev/null 
 
 printf '100,2,1,1,2.5\n' >"$work/transfer.txt"
 run post transfer "$work/transfer.txt" --at "2024-02-01 09:00:00" >"$work/out" 2>/dev/null || fail "transfer"
-grep -q '^Recalculate with: arvoinv recalc --from 3$' "$work/out" || fail "back-dated: $(cat "$work/out")"
+grep -q '^Recalculate with: arvoinv recalc$' "$work/out" || fail "back-dated: $(cat "$work/out")"
 
 printf '100,2,-1,Broken\n100,1,1,,\n' >"$work/adjust.txt"
 if run post adjust "$work/adjust.txt" --at "2024-03-02 09:00:00" >/dev/null 2>"$work/err"; then fail "adjust without reason"; fi
@@ -102,4 +102,23 @@ cat >"$work/expected.json" <<'JSON'
 }
 JSON
 diff -u "$work/expected.json" "$work/state.json" || fail "the state differs"
+
+# The back-dated transfer left a stored marker: a plain recalc replays from
+# it and clears it, and the totals then equal the sums of the items' totals.
+run recalc >"$work/out" 2>/dev/null || fail "recalc"
+run recalc >"$work/out2" 2>/dev/null || fail "second recalc"
+grep -qi 'nothing' "$work/out2" || fail "marker not cleared: $(cat "$work/out2")"
+state=$(run dump --json)
+items=$(printf '%s' "$state" | grep -o '"FIFOTotalAmount": "[^"]*"' | cut -d'"' -f4 | awk '{s += $1} END {printf "%.4f", s}')
+total=$(printf '%s' "$state" | grep -o '"FIFOValue": "[^"]*"' | cut -d'"' -f4)
+sum="$items $total"
+set -- $sum
+[ "$1" = "$2" ] || fail "FIFO total $2 is not the sum of the items $1"
+
+# --recalc recalculates right after a back-dated entry.
+printf '100,1,1,1\n' >"$work/late.txt"
+run post receive "$work/late.txt" --at "2024-01-15 08:00:00" --recalc >"$work/out" 2>/dev/null || fail "post --recalc"
+grep -q '^Recalculated: ' "$work/out" || fail "post --recalc: $(cat "$work/out")"
+run recalc >"$work/out2" 2>/dev/null
+grep -qi 'nothing' "$work/out2" || fail "--recalc left the marker: $(cat "$work/out2")"
 echo ok

@@ -15,6 +15,7 @@
 #include "app/MessageLog.h"
 #include "app/cli/Cli.h"
 #include "costing/Ledger.h"
+#include "costing/Recalculate.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
 
@@ -353,6 +354,7 @@ std::string lineIdentity(const LedgerLine& line) {
 struct PostArgs {
     std::string kind, file, at;
     bool header = false;
+    bool recalc = false;
 };
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
@@ -366,6 +368,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     post->add_option("FILE", args->file, "The lines, one per row")->required();
     post->add_option("--at", args->at, "Transaction date and time, \"YYYY-MM-DD HH:MM:SS\"")->required();
     post->add_flag("--header", args->header, "The first line names the fields (in any order)");
+    post->add_flag("--recalc", args->recalc, "Recalculate the inventory right away when the entry is back-dated");
     post->footer(
         "Columns: receive ItemID,Facility,ReceiveQ,TotalAmount; sales ItemID,FacilityID,SalesQty,SalesAmt;\n"
         "adjust ItemID,Facility,AdjustQ,Reason[,CostPer]; transfer ItemID,FacilityID,ToFacility,TransferQty[,CostPer];\n"
@@ -416,17 +419,26 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         db::Transaction tx(database);
         auto h = ledger.createEntry(kind.type, std::nullopt, *at);
         for (auto& l : lines) ledger.addLine(h.LedgerID, l);
-        CommitResult r = ledger.commit(h.LedgerID);
+        // Raising the stored marker in the same transaction as the entry means
+        // a back-dated entry can never be forgotten, even by a crash.
+        CommitResult r = commitAndMark(ledger, h.LedgerID);
         tx.commit();
 
         std::cout << "Posted entry " << h.LedgerID << " (" << h.Descriptor << ") at "
                   << formatTimestamp(*ledger.header(h.LedgerID)->DateTime) << " with " << lines.size()
                   << (lines.size() == 1 ? " line" : " lines") << ".\n";
         if (r.rolled) std::cout << "Snapshots rolled at " << r.ledgerCount << " entries.\n";
-        if (r.backdated)
+        if (r.backdated) {
             std::cout << "The entry is dated before the latest transaction: it is number " << r.position << " of "
-                      << r.ledgerCount << " in the ledger.\nRecalculate with: arvoinv recalc --from " << r.position
-                      << '\n';
+                      << r.ledgerCount << " in the ledger.\n";
+            if (args->recalc) {
+                RecalcResult rr = Recalculation(inv, ledger).recalculatePending();
+                std::cout << "Recalculated: " << rr.replayed << (rr.replayed == 1 ? " entry" : " entries")
+                          << " replayed.\n";
+            } else {
+                std::cout << "Recalculate with: arvoinv recalc\n";
+            }
+        }
     });
 });
 
