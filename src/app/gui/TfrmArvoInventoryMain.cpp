@@ -11,6 +11,8 @@
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 #include "controls/TfrmArvoInventoryAbout.h"
+#include "costing/Ledger.h"
+#include "costing/Recalculate.h"
 #include "controls/TfrmArvoInventoryHelp.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
@@ -93,12 +95,25 @@ void TfrmArvoInventoryMain::firstActivation() {
     if (!firstActivation_) return;
     firstActivation_ = false;
     try {
-        // The offers of the polling link and a pending recalculation join
-        // here as those parts of the program arrive.
+        // The offers of the polling link (PLU import, new register reports)
+        // join here when that part of the program arrives.
+        offerPendingRecalculation();
         enableCommands();
     } catch (const std::exception& e) {
         showUnhandledError(&e);
     }
+}
+
+void TfrmArvoInventoryMain::offerPendingRecalculation() {
+    // The marker is stored with the entries that raise it, so a recalculation
+    // declined (or cut short by a crash) in an earlier run is offered again.
+    auto& db = inventory_->session().db();
+    if (!costing::pendingRecalculation(db)) return;
+    if (LogMessageDlg("Inventory must be recalculated, recalculate Inventory now?", MsgType::Confirmation,
+                      Btn::YesNo) != Mr::Yes)
+        return;  // the marker stays stored until a run completes
+    costing::LedgerService ledger(*inventory_);
+    costing::Recalculation(*inventory_, ledger).recalculatePending();
 }
 
 void TfrmArvoInventoryMain::enableCommands() {

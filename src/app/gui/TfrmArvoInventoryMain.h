@@ -47,6 +47,7 @@ protected:
 private:
     void create();
     void firstActivation();
+    void offerPendingRecalculation();
     void enableCommands();
     void openHelpWindow();
     void openAbout();

@@ -8,6 +8,8 @@
 
 #include "app/Inventory.h"
 #include "app/gui/TfrmArvoInventoryMain.h"
+#include "costing/Recalculate.h"
+#include "platform/DateTime.h"
 #include "support/TestEnv.h"
 
 using namespace arvo;
@@ -106,4 +108,22 @@ TEST(MainWindow, ClosingTheRunStoresTheTotals) {
     }
     tInventory next;
     EXPECT_EQ(next.FIFOValue, Money::parse("99.5"));
+}
+
+TEST(MainWindow, FirstActivationOffersAPendingRecalculationFromAnEarlierRun) {
+    for (int answer : {Mr::No, Mr::Yes}) {
+        test::TestEnv env;
+        {
+            tInventory earlier;
+            costing::raiseRecalculation(earlier.session().db(), makeTimestamp(2024, 1, 1));
+        }
+        env.ui().answers = {answer};
+        TfrmArvoInventoryMain w;
+        activate(w);
+        ASSERT_EQ(env.ui().texts(), std::vector<std::string>{"Inventory must be recalculated, recalculate Inventory now?"});
+        EXPECT_EQ(env.ui().messages[0].buttons, Btn::Yes | Btn::No);
+        bool pending = costing::pendingRecalculation(w.InventoryObj()->session().db()).has_value();
+        EXPECT_EQ(pending, answer == Mr::No) << "answer " << answer;
+        EXPECT_FALSE(enabledCommands(w).empty());
+    }
 }
