@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -117,8 +118,13 @@ void checkDataDirectory(const fs::path& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw EngineError("The data directory \"" + dir.string() + "\" does not exist.");
-    if (::access(dir.c_str(), W_OK | X_OK) != 0)
-        throw EngineError("The data directory \"" + dir.string() + "\" cannot be written.");
+    // Ask the file system itself rather than the permission bits: a
+    // privileged user passes access() on a read-only mount too.
+    fs::path probe = dir / ".arvo-write-test";
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) throw EngineError("The data directory \"" + dir.string() + "\" cannot be written.");
+    std::fclose(f);
+    fs::remove(probe, ec);
 }
 
 InstanceLock::~InstanceLock() = default;

@@ -48,10 +48,20 @@ TEST(Engine, MissingOrReadOnlyDataDirectoryFailsWithItsName) {
         EXPECT_NE(std::string(e.what()).find("nowhere"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos);
     }
-    if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
-    fs::permissions(env.dataDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    Session readOnly(env.dataDir());
-    EXPECT_THROW(readOnly.db(), EngineError);
+    // Root may write through any permission bits, but nobody can create a
+    // file in /proc/self; for others a folder without write bits will do.
+    fs::path readOnlyDir = env.dataDir();
+    if (::geteuid() == 0)
+        readOnlyDir = "/proc/self";
+    else
+        fs::permissions(readOnlyDir, fs::perms::owner_read | fs::perms::owner_exec);
+    Session readOnly(readOnlyDir);
+    try {
+        readOnly.db();
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot be written"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Engine, SecondUserOfADataDirectoryIsRefusedUntilTheFirstLeaves) {
