@@ -20,6 +20,8 @@ tInventoryItemHistoryList::tInventoryItemHistoryList(db::Database& db, int facil
     sqlSelectItemDesc_ = "SELECT HistoryID, ItemID, Quantity, Amount, CostPerUnit FROM " + t +
                          " WHERE ItemID = ?1 ORDER BY HistoryID DESC";
     sqlInsert_ = "INSERT INTO " + t + " (ItemID, Quantity, Amount, CostPerUnit) VALUES (?1, ?2, ?3, ?4)";
+    sqlInsertId_ =
+        "INSERT INTO " + t + " (HistoryID, ItemID, Quantity, Amount, CostPerUnit) VALUES (?1, ?2, ?3, ?4, ?5)";
     sqlUpdate_ = "UPDATE " + t + " SET Quantity = ?1, Amount = ?2 WHERE HistoryID = ?3";
     sqlDelete_ = "DELETE FROM " + t + " WHERE HistoryID = ?1";
     sqlFirstCost_ = "SELECT CostPerUnit FROM " + t + " WHERE ItemID = ?1 ORDER BY HistoryID LIMIT 1";
@@ -35,22 +37,97 @@ void tInventoryItemHistoryList::OpenTable() {
 void tInventoryItemHistoryList::CloseTable() {
     open_ = false;
     statements_.clear();
+    dropWorkingSet();
 }
 
-std::vector<Layer> tInventoryItemHistoryList::layers(double item) {
-    OpenTable();
-    std::vector<Layer> out;
-    auto& st = statements_.get(sqlSelectItem_);
+void tInventoryItemHistoryList::readLayers(db::Statement& st, double item, std::vector<Layer>& out) {
     st.bind(1, item);
     StepGuard guard(st);
     while (st.step())
         out.push_back({st.getInt(0), st.getDouble(1), st.getDouble(2), Money::fromUnits(st.getInt(3)),
                        Money::fromUnits(st.getInt(4))});
+}
+
+std::vector<Layer> tInventoryItemHistoryList::layers(double item) {
+    OpenTable();
+    if (ws_) return held(item);
+    std::vector<Layer> out;
+    readLayers(statements_.get(sqlSelectItem_), item, out);
     return out;
+}
+
+std::vector<Layer>& tInventoryItemHistoryList::held(double item) {
+    auto it = held_.find(item);
+    if (it != held_.end()) return it->second;
+    auto& rows = held_[item];
+    if (!wsTableEmpty_) readLayers(statements_.get(sqlSelectItem_), item, rows);
+    return rows;
+}
+
+void tInventoryItemHistoryList::beginWorkingSet() {
+    OpenTable();
+    if (ws_) return;
+    // Fresh statements for the run: without this a replay after commits on
+    // the same list read stale layers (found by the random-ledger test; the
+    // exact cause is not pinned down yet).
+    statements_.clear();
+    held_.clear();
+    changed_.clear();
+    removed_.clear();
+    lastId_ = stored_ = lastAutoKey(db_, def_.name, "HistoryID");
+    auto v = db_.scalar("SELECT EXISTS (SELECT 1 FROM " + def_.quotedName() + ")");
+    wsTableEmpty_ = v && std::get<std::int64_t>(*v) == 0;
+    ws_ = true;
+}
+
+void tInventoryItemHistoryList::flush() {
+    if (!ws_) return;
+    OpenTable();
+    for (std::int64_t id : removed_) statements_.get(sqlDelete_).bind(1, id).run();
+    removed_.clear();
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    std::vector<const Layer*> added;
+    size_t pending = changed_.size();
+    for (const auto& [item, rows] : held_) {
+        for (const Layer& l : rows) {
+            if (l.HistoryID > stored_) {
+                added.push_back(&l);
+            } else if (pending > 0 && std::binary_search(changed_.begin(), changed_.end(), l.HistoryID)) {
+                statements_.get(sqlUpdate_).bindAll(l.Quantity, l.Amount.units(), l.HistoryID).run();
+                --pending;
+            }
+        }
+    }
+    changed_.clear();
+    std::sort(added.begin(), added.end(), [](const Layer* a, const Layer* b) { return a->HistoryID < b->HistoryID; });
+    for (const Layer* l : added)
+        statements_.get(sqlInsertId_)
+            .bindAll(l->HistoryID, l->ItemID, l->Quantity, l->Amount.units(), l->CostPerUnit.units())
+            .run();
+    if (lastId_ > stored_) advanceAutoKey(db_, def_.name, lastId_);
+    stored_ = lastId_;
+    // Only held items gained rows, so an empty table at the start still
+    // means no layers for every item not held.
+}
+
+void tInventoryItemHistoryList::endWorkingSet() {
+    flush();
+    dropWorkingSet();
+}
+
+void tInventoryItemHistoryList::dropWorkingSet() {
+    ws_ = false;
+    wsTableEmpty_ = false;
+    held_.clear();
+    changed_.clear();
+    removed_.clear();
+    stored_ = lastId_ = 0;
 }
 
 std::vector<Layer> tInventoryItemHistoryList::allLayers() {
     OpenTable();
+    flush();
     std::vector<Layer> out;
     auto st = db_.prepare("SELECT HistoryID, ItemID, Quantity, Amount, CostPerUnit FROM " + def_.quotedName() +
                           " ORDER BY HistoryID");
@@ -63,6 +140,11 @@ std::vector<Layer> tInventoryItemHistoryList::allLayers() {
 Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, Money amount, double item) {
     OpenTable();
     const Money cost = amount.divQty(quantity);
+    if (ws_) {
+        auto& rows = held(item);
+        rows.push_back({++lastId_, item, quantity, amount, cost});
+        return fromFirst ? rows.front().CostPerUnit : cost;
+    }
     statements_.get(sqlInsert_).bindAll(item, quantity, amount.units(), cost.units()).run();
     if (!fromFirst) return cost;  // the item's last layer is the one just added
     auto& st = statements_.get(sqlFirstCost_);
@@ -71,31 +153,24 @@ Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, M
     return st.step() ? Money::fromUnits(st.getInt(0)) : cost;
 }
 
-Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer,
-                                           double item) {
-    OpenTable();
-    // Layers are read one at a time in the consuming direction, only as far
-    // as the removal reaches (plus the one after, whose cost is returned);
-    // the writes follow once the cursor is closed.
-    auto& st = statements_.get(fromFirst ? sqlSelectItem_ : sqlSelectItemDesc_);
-    st.bind(1, item);
-    std::optional<Layer> cur;
-    auto next = [&] {
-        if (st.step())
-            cur = Layer{st.getInt(0), st.getDouble(1), st.getDouble(2), Money::fromUnits(st.getInt(3)),
-                        Money::fromUnits(st.getInt(4))};
-        else
-            cur.reset();
-    };
-    next();
+namespace {
+
+// What a removal did to an item's layers, in the consuming direction.
+struct Removal {
+    size_t used = 0;              // whole layers consumed (the first ones met)
+    std::optional<Layer> partly;  // the layer used in part, with its new quantity and amount
+};
+
+// The removal rule itself, over the item's layers as `next` yields them in
+// the consuming direction (nullopt past the last). Shared by the table and
+// the working set, so there is one arithmetic.
+template <class Next>
+Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer, Removal& out) {
+    std::optional<Layer> cur = next();
     if (!cur || cur->Quantity <= 0) {
-        st.reset();
         amount = Money();
         return cur ? cur->CostPerUnit : Money();
     }
-    std::vector<std::int64_t> used;
-    std::optional<Layer> partly;
-    Money result;
     for (;;) {
         Layer& l = *cur;
         if (exceedsScaled(quantityUnits(l.Quantity), quantity)) {
@@ -104,22 +179,73 @@ Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool
             l.Amount = l.CostPerUnit.mulQty(l.Quantity);
             amount = Money::linear(amount, l.CostPerUnit, -quantity);
             quantity = 0;
-            partly = l;
-            result = l.CostPerUnit;
-            break;
+            out.partly = l;
+            return l.CostPerUnit;
         }
         quantity -= l.Quantity;
         amount -= l.Amount;
-        used.push_back(l.HistoryID);
-        next();
-        if (oneLayer || !cur) {
-            result = cur ? cur->CostPerUnit : Money();
-            break;
+        ++out.used;
+        cur = next();
+        if (oneLayer || !cur) return cur ? cur->CostPerUnit : Money();
+    }
+}
+
+}  // namespace
+
+Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer,
+                                           double item) {
+    OpenTable();
+    Removal r;
+    if (ws_) {
+        auto& rows = held(item);
+        size_t k = 0;
+        auto next = [&]() -> std::optional<Layer> {
+            if (k >= rows.size()) return std::nullopt;
+            return fromFirst ? rows[k++] : rows[rows.size() - 1 - k++];
+        };
+        const Money result = removeFromLayers(next, quantity, amount, oneLayer, r);
+        auto note = [&](const Layer& l, std::vector<std::int64_t>& to) {
+            if (l.HistoryID <= stored_) to.push_back(l.HistoryID);
+        };
+        if (r.partly) {
+            Layer& l = fromFirst ? rows[r.used] : rows[rows.size() - 1 - r.used];
+            l.Quantity = r.partly->Quantity;
+            l.Amount = r.partly->Amount;
+            note(l, changed_);
         }
+        if (fromFirst) {
+            for (size_t i = 0; i < r.used; ++i) note(rows[i], removed_);
+            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(r.used));
+        } else {
+            for (size_t i = 0; i < r.used; ++i) note(rows[rows.size() - 1 - i], removed_);
+            rows.resize(rows.size() - r.used);
+        }
+        return result;
+    }
+    // Layers are read one at a time in the consuming direction, only as far
+    // as the removal reaches (plus the one after, whose cost is returned);
+    // the writes follow once the cursor is closed.
+    auto& st = statements_.get(fromFirst ? sqlSelectItem_ : sqlSelectItemDesc_);
+    st.bind(1, item);
+    std::vector<std::int64_t> used;
+    auto next = [&]() -> std::optional<Layer> {
+        if (!st.step()) return std::nullopt;
+        Layer l{st.getInt(0), st.getDouble(1), st.getDouble(2), Money::fromUnits(st.getInt(3)),
+                Money::fromUnits(st.getInt(4))};
+        used.push_back(l.HistoryID);
+        return l;
+    };
+    Money result;
+    try {
+        result = removeFromLayers(next, quantity, amount, oneLayer, r);
+    } catch (...) {
+        st.reset();
+        throw;
     }
     st.reset();
+    used.resize(r.used);  // the ids met, in order: the first r.used were consumed
     for (std::int64_t id : used) statements_.get(sqlDelete_).bind(1, id).run();
-    if (partly) statements_.get(sqlUpdate_).bindAll(partly->Quantity, partly->Amount.units(), partly->HistoryID).run();
+    if (r.partly) statements_.get(sqlUpdate_).bindAll(r.partly->Quantity, r.partly->Amount.units(), r.partly->HistoryID).run();
     return result;
 }
 
@@ -141,6 +267,32 @@ void tInventoryItemHistoryList::GetNegAdjust(Money& costPerUnit, Money& amount, 
     }
     // Past the end: the cost of the layer there.
     if (!rows.empty()) costPerUnit = rows.back().CostPerUnit;
+}
+
+}  // namespace arvo::costing
+
+namespace arvo::costing {
+
+std::int64_t lastAutoKey(db::Database& db, const std::string& table, const std::string& keyField) {
+    std::int64_t last = 0;
+    if (db.tableExists("sqlite_sequence")) {
+        auto st = db.prepare("SELECT seq FROM sqlite_sequence WHERE name = ?1");
+        st.bind(1, table);
+        if (st.step()) last = st.getInt(0);
+    }
+    auto v = db.scalar("SELECT coalesce(max(" + db::Database::quote(keyField) + "), 0) FROM " +
+                       db::Database::quote(table));
+    if (v) last = std::max(last, std::get<std::int64_t>(*v));
+    return last;
+}
+
+void advanceAutoKey(db::Database& db, const std::string& table, std::int64_t key) {
+    db.prepare("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2").bindAll(table, key).run();
+    db.prepare(
+          "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)")
+        .bindAll(table, key)
+        .run();
 }
 
 }  // namespace arvo::costing

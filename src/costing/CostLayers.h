@@ -11,6 +11,17 @@
 // is checked or created through the catalogue on first use, with its
 // snapshot journal (Snapshots.h).
 //
+// Working set: between beginWorkingSet() and endWorkingSet() the list keeps
+// the layers of every item it touches in memory (read on first use) and
+// writes nothing; flush() writes what changed since the last flush through
+// the table (deletes, updates, then inserts with the HistoryIDs given out in
+// memory, so the table's autoincrement sequence advances as if each layer
+// had been inserted on its own) and so through the snapshot journal's
+// triggers. A layer added and consumed between two flushes never reaches
+// the table; the sequence still counts it. The arithmetic is the same code
+// either way. dropWorkingSet() forgets it without writing (after a
+// rollback). Only this list may write the table while a working set is held.
+//
 // Rounding: CostPerUnit = amount / quantity and every amount written are
 // rounded once to the money grid (Money, CostingMath.h).
 // Errors: db::Error, MoneyError; a failed call inside a caller's transaction
@@ -18,6 +29,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "costing/StatementCache.h"
@@ -72,17 +85,43 @@ public:
 
     // The item's layers in HistoryID order.
     std::vector<Layer> layers(double item);
-    // Every layer of the table in HistoryID order.
+    // Every layer of the table in HistoryID order (a held working set is
+    // flushed first).
     std::vector<Layer> allLayers();
 
+    void beginWorkingSet();
+    void flush();
+    void endWorkingSet();  // flushes, then reads and writes the table again
+    void dropWorkingSet();
+    bool workingSetActive() const { return ws_; }
+
 private:
+    std::vector<Layer>& held(double item);
+    void readLayers(db::Statement& st, double item, std::vector<Layer>& out);
+
     db::Database& db_;
     int facility_;
     store::LayerMethod method_;
     store::TableDef def_;
     bool open_ = false;
     StatementCache statements_;
-    std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_;
+    std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_, sqlInsertId_;
+
+    // Working set.
+    bool ws_ = false;
+    bool wsTableEmpty_ = false;        // nothing to read: every item starts with no layers
+    std::unordered_map<double, std::vector<Layer>> held_;
+    std::vector<std::int64_t> changed_;  // HistoryIDs in the table updated since the last flush
+    std::vector<std::int64_t> removed_;  // HistoryIDs in the table deleted since the last flush
+    std::int64_t stored_ = 0;            // HistoryIDs above this are not in the table yet
+    std::int64_t lastId_ = 0;            // the last HistoryID given out
 };
+
+// The last key an autoincrement table has given out: the larger of its
+// sqlite_sequence entry and its highest key.
+std::int64_t lastAutoKey(db::Database& db, const std::string& table, const std::string& keyField);
+// Moves the table's sqlite_sequence entry up to `key` (rows inserted with
+// explicit keys move it only as far as the highest key inserted).
+void advanceAutoKey(db::Database& db, const std::string& table, std::int64_t key);
 
 }  // namespace arvo::costing

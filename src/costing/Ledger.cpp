@@ -308,7 +308,13 @@ const char* recalculateQuestion(EntryType type, bool redated) {
 // ---- LedgerService
 
 LedgerService::LedgerService(tInventory& inventory)
-    : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_) {}
+    : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_), statements_(db_) {}
+
+void LedgerService::forgetTables() {
+    posting_.forgetTables();
+    statements_.clear();
+    tablesChecked_ = false;
+}
 
 LedgerService::~LedgerService() = default;
 
@@ -425,15 +431,20 @@ bool LedgerService::removeLine(std::int64_t ledgerId, std::int64_t key) {
 std::vector<LedgerLine> LedgerService::lines(std::int64_t ledgerId, LineOrder order) {
     auto h = header(ledgerId);
     if (!h) return {};
-    const Kind& kind = kindOf(h->Type);
+    return linesOf(h->Type, ledgerId, order);
+}
+
+std::vector<LedgerLine> LedgerService::linesOf(EntryType type, std::int64_t ledgerId, LineOrder order) {
+    const Kind& kind = kindOf(type);
     const auto& def = store::table(kind.table);
     const store::IndexDef* ix = order == LineOrder::FacilityItem ? def.index("FacItemIndex") : nullptr;
-    auto st = db_.prepare("SELECT * FROM " + def.quotedName() + " WHERE LedgerID = ?1 ORDER BY " +
-                          store::orderByColumns(def, ix));
+    auto& st = statements_.get("SELECT * FROM " + def.quotedName() + " WHERE LedgerID = ?1 ORDER BY " +
+                               store::orderByColumns(def, ix));
     st.bind(1, ledgerId);
+    StepGuard guard(st);
     rows::Columns cols(st);
     std::vector<LedgerLine> out;
-    while (st.step()) out.push_back(readLine(h->Type, cols));
+    while (st.step()) out.push_back(readLine(type, cols));
     return out;
 }
 
@@ -537,8 +548,7 @@ CommitResult LedgerService::commit(std::int64_t ledgerId, const CommitOptions& o
         } catch (...) {
         }
         posting_.setRunningValues(saved);
-        posting_.forgetTables();
-        tablesChecked_ = false;
+        forgetTables();
         throw;
     }
 }
@@ -547,7 +557,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     ensureTables();
     const Kind& kind = kindOf(entry.Type);
     PostingContext& p = posting_;
-    std::vector<LedgerLine> all = lines(entry.LedgerID, LineOrder::FacilityItem);
+    std::vector<LedgerLine> all = linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
 
     // Checks before anything is written. Which items are missing is asked
     // in one query per item-and-facility pair of the kind of line.
@@ -555,7 +565,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
     std::vector<std::vector<std::string>> missingOf(all.size());
     for (const auto& [itemField, facilityField] : kind.itemPairs()) {
-        auto st = db_.prepare("SELECT l." + db::Database::quote(kind.key) + ", l." + db::Database::quote(itemField) +
+        auto& st = statements_.get("SELECT l." + db::Database::quote(kind.key) + ", l." + db::Database::quote(itemField) +
                               ", l." + db::Database::quote(facilityField) + " FROM " +
                               db::Database::quote(kind.table) +
                               " l WHERE l.LedgerID = ?1 AND NOT EXISTS (SELECT 1 FROM tInventoryItemList i "
@@ -563,6 +573,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                               db::Database::quote(itemField) + " AND i.FacilityID = l." +
                               db::Database::quote(facilityField) + ")");
         st.bind(1, entry.LedgerID);
+        StepGuard guard(st);
         while (st.step()) {
             auto it = byKey.find(st.getInt(0));
             if (it != byKey.end())
@@ -624,15 +635,15 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     } endCache{p};
     // One prepared UPDATE per layout of value row (the layout of a kind
     // varies only in whether the working ItemID is written).
-    std::map<size_t, db::Statement> updates;
+    std::map<size_t, db::Statement*> updates;
     auto store = [&](const LedgerLine& line, const Row& values) {
         auto it = updates.find(values.size());
         if (it == updates.end())
             it = updates
                      .emplace(values.size(),
-                              db_.prepare(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
+                              &statements_.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
                      .first;
-        auto& st = it->second;
+        auto& st = *it->second;
         int next = rows::bindRow(st, values);
         st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
         st.run();
@@ -741,10 +752,11 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     if (entry.Type != EntryType::Sales) {
         auto up = entry.Type == EntryType::Transfer ? std::pair<const char*, const char*>{"ItemID", "ToFacility"}
                                                     : kind.itemPairs().front();
-        auto st = db_.prepare("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "
+        auto& st = statements_.get("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "
                               "(SELECT " + db::Database::quote(up.first) + ", " + db::Database::quote(up.second) +
                               " FROM " + db::Database::quote(kind.table) + " WHERE LedgerID = ?1)");
         st.bind(1, entry.LedgerID);
+        StepGuard guard(st);
         while (st.step()) kids.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
     }
     PassTime time(entry.DateTime.value_or(0));

@@ -112,6 +112,11 @@ public:
     // the replenishment pass. For recalculation, which replays entries.
     void postEntry(const LedgerHeader& entry, const PostOptions& options);
 
+    // After a rollback: forget which tables were checked, the prepared
+    // statements and the posting's working state (the rollback may have
+    // undone all of them).
+    void forgetTables();
+
     std::int64_t position(std::int64_t ledgerId);
     std::int64_t count();
     // When the latest entry has no EntryDateTime, every entry without one
@@ -120,11 +125,15 @@ public:
 
 private:
     void ensureTables();
+    std::vector<LedgerLine> linesOf(EntryType type, std::int64_t ledgerId, LineOrder order);
 
     tInventory& inventory_;
     db::Database& db_;
     PostingContext posting_;
     Snapshots snapshots_;
+    // Kept for the service's life: a replay posts tens of thousands of
+    // entries with the same few statements.
+    StatementCache statements_;
     bool tablesChecked_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -91,18 +92,78 @@ Timestamp PostingContext::today() const { return today_ ? *today_ : nowTimestamp
 tInventoryItemHistoryList& PostingContext::layers(int facility, LayerMethod method) {
     auto key = std::make_pair(facility, method == LayerMethod::FIFO ? 0 : 1);
     auto it = layers_.find(key);
-    if (it == layers_.end())
+    if (it == layers_.end()) {
         it = layers_.emplace(key, std::make_unique<tInventoryItemHistoryList>(db_, facility, method)).first;
+        if (ws_) it->second->beginWorkingSet();
+    }
     return *it->second;
 }
 
 void PostingContext::forgetTables() {
-    for (auto& [key, list] : layers_) list->CloseTable();
+    for (auto& [key, list] : layers_) list->CloseTable();  // drops their working sets
+    ws_ = false;
+    heldItems_.clear();
+    dirtyItems_.clear();
+    autoRows_.clear();
+    lastAutoLine_.reset();
     statements_.clear();
     itemTablesChecked_ = false;
     endItemCache();
     autoActive_.clear();
     replenishActive_.clear();
+}
+
+// ---- Working set
+
+void PostingContext::beginWorkingSet() {
+    if (ws_) return;
+    ensureItemStatements();
+    endItemCache();
+    heldItems_.clear();
+    dirtyItems_.clear();
+    autoRows_.clear();
+    lastAutoLine_.reset();
+    for (auto& [key, list] : layers_) list->beginWorkingSet();
+    ws_ = true;
+}
+
+void PostingContext::flush() {
+    if (!ws_) return;
+    ensureItemStatements();
+    std::sort(dirtyItems_.begin(), dirtyItems_.end());
+    for (const auto& key : dirtyItems_) {
+        HeldItem& h = heldItems_.at(key);
+        const PostingItem& x = *h.item;
+        statements_.get(sqlSaveItem())
+            .bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
+                     x.FIFOCostPerUnit.units(), x.LIFOCostPerUnit.units(), x.AVGCostPerUnit.units(), x.OnOrder,
+                     x.ItemID, x.FacilityID)
+            .run();
+        if (db_.changes() != 1)
+            throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
+                               std::to_string(x.FacilityID));
+        h.dirty = false;
+    }
+    dirtyItems_.clear();
+    for (auto& [key, list] : layers_) list->flush();
+    if (!autoRows_.empty()) {
+        for (const auto& row : autoRows_) {
+            auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
+            rows::bindRow(ins, row);
+            ins.run();
+        }
+        autoRows_.clear();
+        advanceAutoKey(db_, "tInventorySuperAutoTransferList", *lastAutoLine_);
+    }
+}
+
+void PostingContext::endWorkingSet() {
+    if (!ws_) return;
+    flush();
+    for (auto& [key, list] : layers_) list->endWorkingSet();
+    ws_ = false;
+    heldItems_.clear();
+    lastAutoLine_.reset();
 }
 
 void PostingContext::ensureItemStatements() {
@@ -142,6 +203,10 @@ PostingItem readItem(const db::Statement& st) {
 }  // namespace
 
 std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
+    if (ws_) {
+        auto it = heldItems_.find({item, facility});
+        if (it != heldItems_.end()) return it->second.item;
+    }
     if (cacheActive_) {
         auto it = itemCache_.find({item, facility});
         if (it != itemCache_.end()) return it->second;
@@ -150,14 +215,16 @@ std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
     auto& st = statements_.get(sqlGetItem());
     st.bindAll(item, facility);
     StepGuard guard(st);
-    if (!st.step()) return std::nullopt;
-    PostingItem x = readItem(st);
-    if (cacheActive_) itemCache_[{item, facility}] = x;
+    std::optional<PostingItem> x;
+    if (st.step()) x = readItem(st);
+    if (ws_) heldItems_[{item, facility}].item = x;
+    if (x && cacheActive_) itemCache_[{item, facility}] = *x;
     return x;
 }
 
 void PostingContext::beginItemCache(const std::string& table, const std::vector<std::pair<std::string, std::string>>& pairs,
                                     std::int64_t ledgerId) {
+    if (ws_) return;  // the working set holds the items already
     ensureItemStatements();
     itemCache_.clear();
     cacheActive_ = true;
@@ -187,6 +254,19 @@ PostingItem PostingContext::requireItem(int facility, double item) {
 }
 
 void PostingContext::SaveItem(const PostingItem& x) {
+    if (ws_) {
+        const auto key = std::make_pair(x.ItemID, x.FacilityID);
+        if (!GetItem(x.FacilityID, x.ItemID))
+            throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
+                               std::to_string(x.FacilityID));
+        HeldItem& h = heldItems_[key];
+        h.item = x;
+        if (!h.dirty) {
+            h.dirty = true;
+            dirtyItems_.push_back(key);
+        }
+        return;
+    }
     ensureItemStatements();
     statements_.get(sqlSaveItem())
         .bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
@@ -578,10 +658,17 @@ void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item
         rows::addValues(row, rows::fieldsOf("FromNew", "TotalAmt"), rec.FromNew);
         rows::addValues(row, rows::fieldsOf("ToOld", "TotalAmt"), rec.ToOld);
         rows::addValues(row, rows::fieldsOf("ToNew", "TotalAmt"), rec.ToNew);
-        auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
-        rows::bindRow(ins, row);
-        ins.run();
-        rec.LineNumber = db_.lastInsertRowId();
+        if (ws_) {
+            if (!lastAutoLine_) lastAutoLine_ = lastAutoKey(db_, "tInventorySuperAutoTransferList", "LineNumber");
+            rec.LineNumber = ++*lastAutoLine_;
+            row.insert(row.begin(), {"LineNumber", rows::integer(rec.LineNumber)});
+            autoRows_.push_back(std::move(row));
+        } else {
+            auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
+            rows::bindRow(ins, row);
+            ins.run();
+            rec.LineNumber = db_.lastInsertRowId();
+        }
         if (onAutoTransfer) onAutoTransfer(rec);
         ++transfers;
         sourceId = P->ItemID;

@@ -26,6 +26,17 @@
 //   made), at any item already being replenished further up the same walk,
 //   and at a source that is (a cycle of ReOrderFromID references).
 //
+// Working set: between beginWorkingSet() and endWorkingSet() the items and
+// the layers of every facility the posting touches live in memory (read on
+// first use, kept with dirty marks) and the automatic transfer records are
+// buffered with their LineNumbers given out here; flush() writes all of it
+// through the same tables (so the snapshot journal's triggers see every
+// change, and autoincrement sequences end where one-by-one inserts would
+// have left them). The posting code is the same either way. A caller that
+// reads those tables itself, or rolls snapshots, flushes first; only the
+// posting may write them while a working set is held. forgetTables() drops
+// it without writing (after a rollback).
+//
 // Transactions: the operations write through the context's connection and
 // open none of their own; LedgerService::commit wraps a whole entry in one.
 // Errors: PostingError, db::Error, MoneyError.
@@ -39,6 +50,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -140,6 +153,11 @@ public:
     // statements, since the rollback may have undone both.
     void forgetTables();
 
+    void beginWorkingSet();
+    void flush();
+    void endWorkingSet();  // flushes, then works on the tables directly again
+    bool workingSetActive() const { return ws_; }
+
     // ---- Items (the posting's own view of tInventoryItemList)
     std::optional<PostingItem> GetItem(int facility, double item);
     // Writes the fields posting owns; throws PostingError when the record is gone.
@@ -181,6 +199,15 @@ public:
 
 private:
     void ensureItemStatements();
+    struct PairHash {
+        size_t operator()(const std::pair<double, int>& k) const noexcept {
+            return std::hash<double>()(k.first) * 31u + static_cast<size_t>(k.second);
+        }
+    };
+    struct HeldItem {
+        std::optional<PostingItem> item;  // nullopt: no such record
+        bool dirty = false;
+    };
 
     tInventory* inventory_ = nullptr;
     db::Database& db_;
@@ -192,6 +219,11 @@ private:
     bool itemTablesChecked_ = false;
     bool cacheActive_ = false;
     std::map<std::pair<double, int>, PostingItem> itemCache_;
+    bool ws_ = false;
+    std::unordered_map<std::pair<double, int>, HeldItem, PairHash> heldItems_;
+    std::vector<std::pair<double, int>> dirtyItems_;
+    std::optional<std::int64_t> lastAutoLine_;  // the last LineNumber given out
+    std::vector<std::vector<std::pair<std::string_view, db::Value>>> autoRows_;  // buffered, LineNumber first
     // Items with a replenishment walk in progress (cycle guard).
     std::set<std::pair<double, int>> autoActive_, replenishActive_;
     // Rounds of one walk; a bound no sound set of re-order settings reaches.

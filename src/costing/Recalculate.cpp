@@ -400,7 +400,7 @@ CommitResult commitAndMark(LedgerService& ledger, std::int64_t ledgerId, const C
         return r;
     } catch (...) {
         ledger.posting().setRunningValues(saved);
-        ledger.posting().forgetTables();
+        ledger.forgetTables();
         throw;
     }
 }
@@ -558,6 +558,10 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         const std::int64_t lastMultiple = count / 10 * 10;
         const std::int64_t rollFrom = lastMultiple - 10 * (kSnapshotGenerations - 1);
         if (bar) bar->setRange(0, first);
+        // Items, layers and automatic transfers are kept in memory while the
+        // entries are posted and written in batches: before every roll (the
+        // generation must describe the tables) and at the end.
+        if (batchWrites) posting.beginWorkingSet();
         for (std::int64_t i = first - 1; i >= 0; --i) {
             const LedgerHeader& h = desc[static_cast<size_t>(i)];
             const std::int64_t n = first - i;  // 1 for the oldest entry replayed
@@ -571,10 +575,13 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
             }
             const std::int64_t ordinal = count - i;  // counted from the oldest entry
             if (ordinal % 10 == 0 && ordinal >= rollFrom) {
+                posting.flush();
                 snapshots.TakeSnapShots(ordinal, h.LedgerID, h.DateTime, h.LedgerID);
                 ++result.rolls;
             }
         }
+
+        posting.endWorkingSet();
 
         // Replay moved the running values again for entries they already
         // held; the items' totals are what the stock is worth.
@@ -593,7 +600,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         return result;
     } catch (...) {
         posting.setRunningValues(saved);
-        posting.forgetTables();
+        ledger_.forgetTables();
         throw;
     }
 }

@@ -94,6 +94,10 @@ public:
 
     // Progress captions and bar through makeProgress (on by default).
     bool showProgress = true;
+    // Replays with the posting's working set (items and layers in memory,
+    // written in batches); off posts entry by entry on the tables, which
+    // ends in the same state and exists to show that it does.
+    bool batchWrites = true;
 
     // Recalculates from the record number `start` (1 = latest entry; -1 for
     // none) or from the stored marker, whichever reaches further back, and

@@ -466,75 +466,85 @@ protected:
             addKid(f, Six, f);
         }
     }
+
+    // A random ledger of `entries` entries (receipts, sales, adjustments,
+    // transfers, physical counts, super transfers with replenishment,
+    // fractional and negative stock), some back-dated or re-dated; with
+    // `runs`, recalculations now and then on the way. Returns how many of
+    // those runs started from snapshots.
+    int randomLedger(unsigned seed, int entries, bool runs) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const double ids[] = {A, B, Z, Case, Single, Six};
+        const double quantities[] = {1, 2.5, 0.3, 7, 12, 0.125, 3};
+        const char* amounts[] = {"2.50", "13.3333", "0.07", "40", "19.99"};
+        auto cost = [&]() { return pick(3) == 0 ? currentCostMarker() : M(amounts[pick(5)]); };
+        auto fac = [&]() { return 1 + pick(3); };
+
+        int snapshotRuns = 0;
+        int newest = 0;
+        for (int n = 0; n < entries; ++n) {
+            const int kind = pick(12);
+            std::vector<LedgerLine> lines;
+            EntryType type = EntryType::Receive;
+            const int count = 1 + pick(3);
+            for (int k = 0; k < count; ++k) {
+                const double id = ids[pick(6)];
+                const double qty = quantities[pick(7)];
+                switch (kind) {
+                case 0: case 1: case 2:
+                    type = EntryType::Receive;
+                    lines.push_back(receive(qty * (id == Case ? 1 : 4), amounts[pick(5)], id, fac()));
+                    break;
+                case 3: case 4: case 5:
+                    type = EntryType::Sales;
+                    lines.push_back(sale(qty, id, fac()));
+                    break;
+                case 6: case 7:
+                    type = EntryType::Adjust;
+                    lines.push_back(adjust(pick(2) ? qty : -qty, cost(), id, fac()));
+                    break;
+                case 8: case 9: {
+                    type = EntryType::Transfer;
+                    const int from = fac();
+                    lines.push_back(transfer(qty, cost(), id, from, from % 3 + 1));
+                    break;
+                }
+                case 10:
+                    type = EntryType::Physical;
+                    lines.push_back(physical(pick(4) == 0 ? -qty : qty, cost(), id, fac()));
+                    break;
+                default:
+                    type = EntryType::SuperManualTransfer;
+                    if (pick(2))
+                        lines.push_back(superTransfer(qty / 4, cost(), Case, pick(2) ? Single : Six, fac()));
+                    else
+                        lines.push_back(superTransfer(qty, cost(), Single, Six, fac()));
+                    break;
+                }
+            }
+            // Mostly in time order; some back-dated, a few far back.
+            int slot = ++newest * 10;
+            const int roll = pick(10);
+            if (roll == 0) slot = 10 * std::max(1, newest - 1 - pick(25)) + 1 + pick(8);
+            else if (roll == 1) slot = 10 * std::max(1, newest - 1 - pick(newest)) + 1 + pick(8);
+            entry(type, lines, at(slot), /*roll=*/pick(8) != 0);
+
+            if (pick(15) == 0) {  // re-date an entry
+                auto all = ledger->headersDescending();
+                const auto& e = all[static_cast<size_t>(pick(static_cast<int>(std::min<size_t>(all.size(), 20))))];
+                const Timestamp now = ledger->SetLedgerDateTime(e.LedgerID, *e.DateTime - 600'000 * pick(30) + 7'000);
+                raiseRecalculationForRedate(db(), *e.DateTime, now);
+            }
+            if (runs && pendingRecalculation(db()) && pick(3) == 0) snapshotRuns += recalc.recalculatePending().fromSnapshots;
+        }
+        return snapshotRuns;
+    }
 };
 
 TEST_P(RecalcPropertyTest, RecalculationFromSnapshotsEqualsAFullReplayFromEmpty) {
-    std::mt19937 rng(GetParam());
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const double ids[] = {A, B, Z, Case, Single, Six};
-    const double quantities[] = {1, 2.5, 0.3, 7, 12, 0.125, 3};
-    const char* amounts[] = {"2.50", "13.3333", "0.07", "40", "19.99"};
-    auto cost = [&]() { return pick(3) == 0 ? currentCostMarker() : M(amounts[pick(5)]); };
-    auto fac = [&]() { return 1 + pick(3); };
     items();
-
-    int snapshotRuns = 0;
-    int newest = 0;
-    for (int n = 0; n < 140; ++n) {
-        const int kind = pick(12);
-        std::vector<LedgerLine> lines;
-        EntryType type = EntryType::Receive;
-        const int count = 1 + pick(3);
-        for (int k = 0; k < count; ++k) {
-            const double id = ids[pick(6)];
-            const double qty = quantities[pick(7)];
-            switch (kind) {
-            case 0: case 1: case 2:
-                type = EntryType::Receive;
-                lines.push_back(receive(qty * (id == Case ? 1 : 4), amounts[pick(5)], id, fac()));
-                break;
-            case 3: case 4: case 5:
-                type = EntryType::Sales;
-                lines.push_back(sale(qty, id, fac()));
-                break;
-            case 6: case 7:
-                type = EntryType::Adjust;
-                lines.push_back(adjust(pick(2) ? qty : -qty, cost(), id, fac()));
-                break;
-            case 8: case 9: {
-                type = EntryType::Transfer;
-                const int from = fac();
-                lines.push_back(transfer(qty, cost(), id, from, from % 3 + 1));
-                break;
-            }
-            case 10:
-                type = EntryType::Physical;
-                lines.push_back(physical(pick(4) == 0 ? -qty : qty, cost(), id, fac()));
-                break;
-            default:
-                type = EntryType::SuperManualTransfer;
-                if (pick(2))
-                    lines.push_back(superTransfer(qty / 4, cost(), Case, pick(2) ? Single : Six, fac()));
-                else
-                    lines.push_back(superTransfer(qty, cost(), Single, Six, fac()));
-                break;
-            }
-        }
-        // Mostly in time order; some back-dated, a few far back.
-        int slot = ++newest * 10;
-        const int roll = pick(10);
-        if (roll == 0) slot = 10 * std::max(1, newest - 1 - pick(25)) + 1 + pick(8);
-        else if (roll == 1) slot = 10 * std::max(1, newest - 1 - pick(newest)) + 1 + pick(8);
-        entry(type, lines, at(slot), /*roll=*/pick(8) != 0);
-
-        if (pick(15) == 0) {  // re-date an entry
-            auto all = ledger->headersDescending();
-            const auto& e = all[static_cast<size_t>(pick(static_cast<int>(std::min<size_t>(all.size(), 20))))];
-            const Timestamp now = ledger->SetLedgerDateTime(e.LedgerID, *e.DateTime - 600'000 * pick(30) + 7'000);
-            raiseRecalculationForRedate(db(), *e.DateTime, now);
-        }
-        if (pendingRecalculation(db()) && pick(3) == 0) snapshotRuns += recalc.recalculatePending().fromSnapshots;
-    }
+    int snapshotRuns = randomLedger(GetParam(), 140, true);
     if (pendingRecalculation(db())) snapshotRuns += recalc.recalculatePending().fromSnapshots;
     EXPECT_GT(snapshotRuns, 0) << "no run used the snapshots";
 
@@ -547,6 +557,46 @@ TEST_P(RecalcPropertyTest, RecalculationFromSnapshotsEqualsAFullReplayFromEmpty)
     EXPECT_EQ(inv->FIFOValue, Money::fromUnits(st.getInt(0)));
     EXPECT_EQ(inv->LIFOValue, Money::fromUnits(st.getInt(1)));
     EXPECT_EQ(inv->AVGValue, Money::fromUnits(st.getInt(2)));
+}
+
+// The working set writes in batches what posting entry by entry writes at
+// once; the tables must end the same down to the keys: layers with their
+// HistoryIDs, automatic transfers with their LineNumbers, the lines' Old/New
+// values, the items, and where the autoincrement sequences stand.
+TEST_P(RecalcPropertyTest, BatchedReplayEndsInTheStateOfPostingEntryByEntry) {
+    items();
+    randomLedger(GetParam() + 100, 90, false);
+    auto exactState = [&] {
+        std::string out = state();
+        for (const auto& t : ledger->snapshots().journaledTables()) {
+            out += "== keys " + t + "\n";
+            auto st = db().prepare("SELECT * FROM " + db::Database::quote(t) + " ORDER BY 1");
+            while (st.step()) out += std::to_string(st.getInt(0)) + " " + num(st.getDouble(1)) + "\n";
+        }
+        // The journals' own sequences are left out: batched writes journal a
+        // row once per roll where entry-by-entry posting journals every
+        // change; a revert restores the same rows from either.
+        out += "== sequences\n";
+        auto st = db().prepare("SELECT name, seq FROM sqlite_sequence WHERE name NOT LIKE '%.SnapshotJournal' ORDER BY name");
+        while (st.step()) out += st.getText(0) + " " + std::to_string(st.getInt(1)) + "\n";
+        return out;
+    };
+    ASSERT_TRUE(pendingRecalculation(db()));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "whole ledger" : "from snapshots");
+        std::string entryByEntry;
+        {
+            db::Transaction undo(db());  // rolled back: both runs start from the same tables
+            recalc.batchWrites = false;
+            all ? recalc.recalculateAll() : recalc.recalculatePending();
+            entryByEntry = exactState();
+        }
+        ledger->forgetTables();
+        inv->loadTotals();
+        recalc.batchWrites = true;
+        all ? recalc.recalculateAll() : recalc.recalculatePending();
+        EXPECT_TRUE(sameState(exactState(), entryByEntry));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
