@@ -71,10 +71,14 @@ int bindRow(db::Statement& st, const Row& row, int first) {
 }
 
 Columns::Columns(const db::Statement& st) : st_(st) {
-    for (int c = 0; c < st.columnCount(); ++c) index_[lower(st.columnName(c))] = c;
+    for (int c = 0; c < st.columnCount(); ++c) {
+        index_.emplace(lower(st.columnName(c)), c);
+        exact_.emplace(st.columnName(c), c);
+    }
 }
 
 int Columns::at(std::string_view field) const {
+    if (auto e = exact_.find(field); e != exact_.end()) return e->second;
     auto it = index_.find(lower(field));
     return it == index_.end() ? -1 : it->second;
 }

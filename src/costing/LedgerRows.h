@@ -54,8 +54,15 @@ public:
     ValueSet values(const ValueFields& f) const;
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
     const db::Statement& st_;
-    std::unordered_map<std::string, int> index_;
+    std::unordered_map<std::string, int> index_;  // by lower-case name
+    // By the name as the statement spells it: found without building a
+    // lower-case copy (the common case, read for every field of every line).
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> exact_;
 };
 
 }  // namespace arvo::costing::rows
