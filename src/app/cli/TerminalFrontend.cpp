@@ -10,17 +10,26 @@ namespace arvo::cli {
 
 namespace {
 
+// True while a progress line is on stderr without its line break, so that a
+// message shown meanwhile starts on a line of its own.
+bool progressLineOpen = false;
+
+void endProgressLine() {
+    if (progressLineOpen) std::cerr << '\n';
+    progressLineOpen = false;
+}
+
 class StderrProgress : public Progress {
 public:
     explicit StderrProgress(std::string caption) : caption_(std::move(caption)), tty_(::isatty(2)) {}
     ~StderrProgress() override {
         if (drawn_) {
             draw(true);
-            std::cerr << '\n';
+            endProgressLine();
         }
     }
     void setCaption(const std::string& c) override {
-        if (drawn_) std::cerr << '\n';
+        if (drawn_) endProgressLine();
         drawn_ = false;
         caption_ = c;
     }
@@ -40,7 +49,10 @@ private:
         last_ = now;
         if (!tty_) {
             // Not a terminal: one line per phase, no redraws.
-            if (!drawn_) std::cerr << caption_ << " ...";
+            if (!drawn_) {
+                std::cerr << caption_ << " ...";
+                progressLineOpen = true;
+            }
             drawn_ = true;
             return;
         }
@@ -51,6 +63,7 @@ private:
         std::cerr << '\r' << caption_ << " [" << std::string(filled, '#') << std::string(30 - filled, ' ')
                   << "] " << pct << "%" << std::flush;
         drawn_ = true;
+        progressLineOpen = true;
     }
 
     std::string caption_;
@@ -73,6 +86,7 @@ const char* typeWord(MsgType t) {
 
 int TerminalFrontend::showMessage(const std::string& message, MsgType type, int buttons) {
     bool question = (buttons & (Btn::Yes | Btn::No)) == (Btn::Yes | Btn::No);
+    endProgressLine();
     std::cerr << typeWord(type) << message;
     if (!question) {
         std::cerr << '\n';
@@ -96,6 +110,9 @@ std::unique_ptr<Progress> TerminalFrontend::createProgress(const std::string& ca
     return std::make_unique<StderrProgress>(caption);
 }
 
-void TerminalFrontend::showWait(const std::string& message) { std::cerr << message << '\n'; }
+void TerminalFrontend::showWait(const std::string& message) {
+    endProgressLine();
+    std::cerr << message << '\n';
+}
 
 }  // namespace arvo::cli
