@@ -67,10 +67,6 @@ std::vector<Layer>& tInventoryItemHistoryList::held(double item) {
 void tInventoryItemHistoryList::beginWorkingSet() {
     OpenTable();
     if (ws_) return;
-    // Fresh statements for the run: without this a replay after commits on
-    // the same list read stale layers (found by the random-ledger test; the
-    // exact cause is not pinned down yet).
-    statements_.clear();
     held_.clear();
     changed_.clear();
     removed_.clear();

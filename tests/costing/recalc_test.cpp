@@ -467,6 +467,42 @@ protected:
         }
     }
 
+    // Everything of state() plus the keys the tables gave out: layers
+    // with their HistoryIDs, automatic transfers with their LineNumbers and
+    // where the autoincrement sequences stand.
+    std::string exactState() {
+        std::string out = state();
+        for (const auto& t : ledger->snapshots().journaledTables()) {
+            out += "== keys " + t + "\n";
+            auto st = db().prepare("SELECT * FROM " + db::Database::quote(t) + " ORDER BY 1");
+            while (st.step()) out += std::to_string(st.getInt(0)) + " " + num(st.getDouble(1)) + "\n";
+        }
+        // The journals' own sequences are left out: batched writes journal a
+        // row once per roll where entry-by-entry posting journals every
+        // change; a revert restores the same rows from either.
+        out += "== sequences\n";
+        auto st = db().prepare("SELECT name, seq FROM sqlite_sequence WHERE name NOT LIKE '%.SnapshotJournal' ORDER BY name");
+        while (st.step()) out += st.getText(0) + " " + std::to_string(st.getInt(1)) + "\n";
+        return out;
+    }
+
+    // Runs the recalculation entry by entry (rolled back afterwards), then
+    // batched on the same tables, and compares where both end.
+    void expectBatchedRunMatchesEntryByEntry(bool all) {
+        std::string entryByEntry;
+        {
+            db::Transaction undo(db());  // rolled back: both runs start from the same tables
+            recalc.batchWrites = false;
+            all ? recalc.recalculateAll() : recalc.recalculatePending();
+            entryByEntry = exactState();
+        }
+        ledger->forgetTables();
+        inv->loadTotals();
+        recalc.batchWrites = true;
+        all ? recalc.recalculateAll() : recalc.recalculatePending();
+        EXPECT_TRUE(sameState(exactState(), entryByEntry));
+    }
+
     // A random ledger of `entries` entries (receipts, sales, adjustments,
     // transfers, physical counts, super transfers with replenishment,
     // fractional and negative stock), some back-dated or re-dated; with
@@ -560,43 +596,38 @@ TEST_P(RecalcPropertyTest, RecalculationFromSnapshotsEqualsAFullReplayFromEmpty)
 }
 
 // The working set writes in batches what posting entry by entry writes at
-// once; the tables must end the same down to the keys: layers with their
-// HistoryIDs, automatic transfers with their LineNumbers, the lines' Old/New
-// values, the items, and where the autoincrement sequences stand.
+// once; the tables must end the same down to the keys.
 TEST_P(RecalcPropertyTest, BatchedReplayEndsInTheStateOfPostingEntryByEntry) {
     items();
     randomLedger(GetParam() + 100, 90, false);
-    auto exactState = [&] {
-        std::string out = state();
-        for (const auto& t : ledger->snapshots().journaledTables()) {
-            out += "== keys " + t + "\n";
-            auto st = db().prepare("SELECT * FROM " + db::Database::quote(t) + " ORDER BY 1");
-            while (st.step()) out += std::to_string(st.getInt(0)) + " " + num(st.getDouble(1)) + "\n";
-        }
-        // The journals' own sequences are left out: batched writes journal a
-        // row once per roll where entry-by-entry posting journals every
-        // change; a revert restores the same rows from either.
-        out += "== sequences\n";
-        auto st = db().prepare("SELECT name, seq FROM sqlite_sequence WHERE name NOT LIKE '%.SnapshotJournal' ORDER BY name");
-        while (st.step()) out += st.getText(0) + " " + std::to_string(st.getInt(1)) + "\n";
-        return out;
-    };
     ASSERT_TRUE(pendingRecalculation(db()));
     for (bool all : {false, true}) {
         SCOPED_TRACE(all ? "whole ledger" : "from snapshots");
-        std::string entryByEntry;
-        {
-            db::Transaction undo(db());  // rolled back: both runs start from the same tables
-            recalc.batchWrites = false;
-            all ? recalc.recalculateAll() : recalc.recalculatePending();
-            entryByEntry = exactState();
-        }
-        ledger->forgetTables();
-        inv->loadTotals();
-        recalc.batchWrites = true;
-        all ? recalc.recalculateAll() : recalc.recalculatePending();
-        EXPECT_TRUE(sameState(exactState(), entryByEntry));
+        expectBatchedRunMatchesEntryByEntry(all);
     }
+}
+
+// Posting outside a run leaves the layer lists with cached statements and
+// counters of their own; a batched run that follows commits, a commit that
+// failed half-way (rolled back after it had written layers) and a revert of
+// the layer tables behind the lists' backs must read what the tables hold
+// then, not what the lists saw before.
+TEST_P(RecalcPropertyTest, BatchedRunAfterCommitsAFailedCommitAndARevertReadsWhatTheTablesHold) {
+    items();
+    randomLedger(GetParam() + 200, 45, true);
+    const Timestamp later = at(100'000);
+    entry(EntryType::Receive, {receive(500, "40", Case, 1), receive(5, "2.50", A, 1)}, later);
+    // Selling the singles down replenishes them from the case; the refused
+    // automatic transfer fails the commit after its sale reached the layers.
+    p().onAutoTransfer = [](const SuperAutoTransferRecord&) { throw std::runtime_error("refused"); };
+    EXPECT_ANY_THROW(entry(EntryType::Sales, {sale(3, A, 1), sale(400, Single, 1)}, later + 1000));
+    p().onAutoTransfer = nullptr;
+    entry(EntryType::Sales, {sale(1, A, 1), sale(0.5, Case, 1)}, later + 2000);
+    auto gens = ledger->snapshots().generations();
+    ASSERT_GE(gens.size(), 2u);
+    ASSERT_TRUE(ledger->snapshots().revertTo(gens[1].GenerationID));
+    entry(EntryType::Receive, {receive(3, "13.3333", A, 1), receive(1, "0.07", Case, 1)}, later + 3000);
+    expectBatchedRunMatchesEntryByEntry(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
