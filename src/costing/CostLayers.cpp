@@ -79,28 +79,34 @@ void tInventoryItemHistoryList::beginWorkingSet() {
 void tInventoryItemHistoryList::flush() {
     if (!ws_) return;
     OpenTable();
-    for (std::int64_t id : removed_) statements_.get(sqlDelete_).bind(1, id).run();
+    // Each statement is taken once per flush (run() leaves it reset).
+    if (!removed_.empty()) {
+        auto& del = statements_.get(sqlDelete_);
+        for (std::int64_t id : removed_) del.bind(1, id).run();
+    }
     removed_.clear();
     std::sort(changed_.begin(), changed_.end());
     changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
     std::vector<const Layer*> added;
     size_t pending = changed_.size();
+    db::Statement* update = pending > 0 ? &statements_.get(sqlUpdate_) : nullptr;
     for (const auto& [item, rows] : held_) {
         for (const Layer& l : rows) {
             if (l.HistoryID > stored_) {
                 added.push_back(&l);
             } else if (pending > 0 && std::binary_search(changed_.begin(), changed_.end(), l.HistoryID)) {
-                statements_.get(sqlUpdate_).bindAll(l.Quantity, l.Amount.units(), l.HistoryID).run();
+                update->bindAll(l.Quantity, l.Amount.units(), l.HistoryID).run();
                 --pending;
             }
         }
     }
     changed_.clear();
     std::sort(added.begin(), added.end(), [](const Layer* a, const Layer* b) { return a->HistoryID < b->HistoryID; });
-    for (const Layer* l : added)
-        statements_.get(sqlInsertId_)
-            .bindAll(l->HistoryID, l->ItemID, l->Quantity, l->Amount.units(), l->CostPerUnit.units())
-            .run();
+    if (!added.empty()) {
+        auto& insert = statements_.get(sqlInsertId_);
+        for (const Layer* l : added)
+            insert.bindAll(l->HistoryID, l->ItemID, l->Quantity, l->Amount.units(), l->CostPerUnit.units()).run();
+    }
     if (lastId_ > stored_) advanceAutoKey(db_, def_.name, lastId_);
     stored_ = lastId_;
     // Only held items gained rows, so an empty table at the start still

@@ -145,6 +145,18 @@ Row lineFields(const LedgerLine& line) {
     return r;
 }
 
+// The items a line posts to, in the order of its kind's item pairs.
+using ItemsOfLine = std::vector<std::pair<double, int>>;
+ItemsOfLine itemsOf(const ReceiveLine& l) { return {{l.ItemID, l.Facility}}; }
+ItemsOfLine itemsOf(const SalesLine& l) { return {{l.ItemID, l.FacilityID}}; }
+ItemsOfLine itemsOf(const AdjustLine& l) { return {{l.ItemID, l.Facility}}; }
+ItemsOfLine itemsOf(const PhysicalLine& l) { return {{l.ItemID, l.FacilityID}}; }
+ItemsOfLine itemsOf(const TransferLine& l) { return {{l.ItemID, l.FromFacility}, {l.ItemID, l.ToFacility}}; }
+ItemsOfLine itemsOf(const SuperManualTransferLine& l) { return {{l.FromItemID, l.FacilityID}, {l.ToItemID, l.FacilityID}}; }
+ItemsOfLine itemsOf(const LedgerLine& line) {
+    return std::visit([](const auto& l) { return itemsOf(l); }, line);
+}
+
 LedgerLine readLine(EntryType type, const rows::Columns& c) {
     switch (type) {
     case EntryType::Receive: {
@@ -312,8 +324,47 @@ LedgerService::LedgerService(tInventory& inventory)
 
 void LedgerService::forgetTables() {
     posting_.forgetTables();
+    updates_.clear();
     statements_.clear();
+    prefetched_.clear();
     tablesChecked_ = false;
+}
+
+void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entries) {
+    ensureTables();
+    for (const Kind& kind : kKinds) {
+        std::vector<std::int64_t> ids;
+        for (const LedgerHeader* h : entries)
+            if (h->Type == kind.type && !prefetched_.count(h->LedgerID)) ids.push_back(h->LedgerID);
+        if (ids.empty()) continue;
+        const auto& def = store::table(kind.table);
+        // The Old/New sets a posting recomputes are not read (zero in the
+        // lines returned); the count of a physical line (NewQty) is.
+        std::string columns;
+        for (const auto& f : def.fields) {
+            std::string_view n = f.name;
+            if (n.rfind("From", 0) == 0) n.remove_prefix(4);
+            else if (n.rfind("To", 0) == 0) n.remove_prefix(2);
+            const bool values = (n.rfind("Old", 0) == 0 || n.rfind("New", 0) == 0) && f.name != "NewQty";
+            columns += (columns.empty() ? "" : ", ") + (values ? "0 AS " : std::string()) + db::Database::quote(f.name);
+        }
+        // Up to this many entries in one statement; prepared once per size.
+        constexpr size_t kChunk = 256;
+        for (size_t from = 0; from < ids.size(); from += kChunk) {
+            const size_t n = std::min(kChunk, ids.size() - from);
+            std::string params;
+            for (size_t k = 0; k < n; ++k) params += (k ? ",?" : "?") + std::to_string(k + 1);
+            auto& st = statements_.get("SELECT " + columns + " FROM " + def.quotedName() + " WHERE LedgerID IN (" + params +
+                                       ") ORDER BY LedgerID, " +
+                                       store::orderByColumns(def, def.index("FacItemIndex")));
+            for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
+            StepGuard guard(st);
+            rows::Columns cols(st);
+            const int ledgerCol = cols.at("LedgerID");
+            for (size_t k = 0; k < n; ++k) prefetched_[ids[from + k]];  // entries without lines too
+            while (st.step()) prefetched_[st.getInt(ledgerCol)].push_back(readLine(kind.type, cols));
+        }
+    }
 }
 
 LedgerService::~LedgerService() = default;
@@ -557,14 +608,29 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     ensureTables();
     const Kind& kind = kindOf(entry.Type);
     PostingContext& p = posting_;
-    std::vector<LedgerLine> all = linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
+    std::vector<LedgerLine> all;
+    if (auto it = prefetched_.find(entry.LedgerID); it != prefetched_.end()) {
+        all = std::move(it->second);
+        prefetched_.erase(it);
+    } else {
+        all = linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
+    }
 
     // Checks before anything is written. Which items are missing is asked
     // in one query per item-and-facility pair of the kind of line.
     std::map<std::int64_t, size_t> byKey;
     for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
     std::vector<std::vector<std::string>> missingOf(all.size());
-    for (const auto& [itemField, facilityField] : kind.itemPairs()) {
+    auto missingText = [](double item, int facility) {
+        return "item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
+    };
+    if (p.workingSetActive()) {
+        // The working set knows every item it has met; the others are read once.
+        for (size_t i = 0; i < all.size(); ++i)
+            for (const auto& [item, facility] : itemsOf(all[i]))
+                if (!p.GetItem(facility, item)) missingOf[i].push_back(missingText(item, facility));
+    }
+    if (!p.workingSetActive()) for (const auto& [itemField, facilityField] : kind.itemPairs()) {
         auto& st = statements_.get("SELECT l." + db::Database::quote(kind.key) + ", l." + db::Database::quote(itemField) +
                               ", l." + db::Database::quote(facilityField) + " FROM " +
                               db::Database::quote(kind.table) +
@@ -577,8 +643,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         while (st.step()) {
             auto it = byKey.find(st.getInt(0));
             if (it != byKey.end())
-                missingOf[it->second].push_back("item " + itemIdText(st.getDouble(1)) + " does not exist at facility " +
-                                                std::to_string(st.getInt(2)));
+                missingOf[it->second].push_back(missingText(st.getDouble(1), static_cast<int>(st.getInt(2))));
         }
     }
     std::vector<std::string> problems;
@@ -633,15 +698,15 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         PostingContext& p;
         ~EndCache() { p.endItemCache(); }
     } endCache{p};
-    // One prepared UPDATE per layout of value row (the layout of a kind
-    // varies only in whether the working ItemID is written).
-    std::map<size_t, db::Statement*> updates;
+    // One prepared UPDATE per kind and layout of value row (the layout of a
+    // kind varies only in whether the working ItemID is written), kept with
+    // the service's statements.
     auto store = [&](const LedgerLine& line, const Row& values) {
-        auto it = updates.find(values.size());
-        if (it == updates.end())
-            it = updates
-                     .emplace(values.size(),
-                              &statements_.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
+        const auto key = std::make_pair(static_cast<int>(kind.type), values.size());
+        auto it = updates_.find(key);
+        if (it == updates_.end())
+            it = updates_
+                     .emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
                      .first;
         auto& st = *it->second;
         int next = rows::bindRow(st, values);
@@ -749,7 +814,17 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     // CheckAndReplenish stops at once for an item that is no kid of a super
     // item; the kids among the lines' items are found in one query.
     std::set<std::pair<double, int>> kids;
-    if (entry.Type != EntryType::Sales) {
+    if (entry.Type != EntryType::Sales && p.workingSetActive()) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (skip[i]) continue;
+            const auto x = std::visit(overloaded{
+                                          [](const TransferLine& l) { return std::make_pair(l.ItemID, l.ToFacility); },
+                                          [](const auto& l) { return itemsOf(l).front(); },
+                                      },
+                                      all[i]);
+            if (p.isSuperKid(x.first, x.second)) kids.insert(x);
+        }
+    } else if (entry.Type != EntryType::Sales) {
         auto up = entry.Type == EntryType::Transfer ? std::pair<const char*, const char*>{"ItemID", "ToFacility"}
                                                     : kind.itemPairs().front();
         auto& st = statements_.get("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "

@@ -27,8 +27,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "costing/LedgerTypes.h"
@@ -117,6 +119,14 @@ public:
     // undone all of them).
     void forgetTables();
 
+    // Reads the lines of these entries ahead, one query per kind of line,
+    // so that postEntry takes them from memory (a replay posts entries in
+    // chunks). Lines read ahead are used once; prefetched lines of entries
+    // that are not posted are dropped by dropPrefetchedLines() or
+    // forgetTables(). Only for a caller that changes no line meanwhile.
+    void prefetchLines(const std::vector<const LedgerHeader*>& entries);
+    void dropPrefetchedLines() { prefetched_.clear(); }
+
     std::int64_t position(std::int64_t ledgerId);
     std::int64_t count();
     // When the latest entry has no EntryDateTime, every entry without one
@@ -135,6 +145,10 @@ private:
     // entries with the same few statements.
     StatementCache statements_;
     bool tablesChecked_ = false;
+    std::unordered_map<std::int64_t, std::vector<LedgerLine>> prefetched_;  // by LedgerID, facility-item order
+    // The Old/New UPDATE of a kind of line by the size of its value row (the
+    // statements live in statements_).
+    std::map<std::pair<int, size_t>, db::Statement*> updates_;
 };
 
 // The question asked after a back-dated entry (redated = false) or after an

@@ -106,6 +106,7 @@ void PostingContext::forgetTables() {
     dirtyItems_.clear();
     autoRows_.clear();
     lastAutoLine_.reset();
+    kids_.reset();
     statements_.clear();
     itemTablesChecked_ = false;
     endItemCache();
@@ -123,6 +124,7 @@ void PostingContext::beginWorkingSet() {
     dirtyItems_.clear();
     autoRows_.clear();
     lastAutoLine_.reset();
+    kids_.reset();
     for (auto& [key, list] : layers_) list->beginWorkingSet();
     ws_ = true;
 }
@@ -131,11 +133,11 @@ void PostingContext::flush() {
     if (!ws_) return;
     ensureItemStatements();
     std::sort(dirtyItems_.begin(), dirtyItems_.end());
+    db::Statement* save = dirtyItems_.empty() ? nullptr : &statements_.get(sqlSaveItem());
     for (const auto& key : dirtyItems_) {
         HeldItem& h = heldItems_.at(key);
         const PostingItem& x = *h.item;
-        statements_.get(sqlSaveItem())
-            .bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
+        save->bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
                      x.FIFOCostPerUnit.units(), x.LIFOCostPerUnit.units(), x.AVGCostPerUnit.units(), x.OnOrder,
                      x.ItemID, x.FacilityID)
             .run();
@@ -164,6 +166,7 @@ void PostingContext::endWorkingSet() {
     ws_ = false;
     heldItems_.clear();
     lastAutoLine_.reset();
+    kids_.reset();
 }
 
 void PostingContext::ensureItemStatements() {
@@ -711,6 +714,22 @@ void PostingContext::CheckAndReplenish(double item, int facility, PassTime& time
         AutoSuperTransfer(kidFacility, time, kidItem);
         CheckAndReplenish(kidItem, kidFacility, time);
     }
+}
+
+bool PostingContext::isSuperKid(double item, int facility) {
+    ensureItemStatements();
+    if (!ws_) {
+        auto& st = statements_.get("SELECT 1 FROM tInventorySuperKidsList WHERE ItemID = ?1 AND FacilityID = ?2");
+        st.bindAll(item, facility);
+        StepGuard guard(st);
+        return st.step();
+    }
+    if (!kids_) {
+        kids_.emplace();
+        auto st = db_.prepare("SELECT ItemID, FacilityID FROM tInventorySuperKidsList");
+        while (st.step()) kids_->emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
+    }
+    return kids_->count({item, facility}) > 0;
 }
 
 void PostingContext::AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility,

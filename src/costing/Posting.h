@@ -190,6 +190,10 @@ public:
     void CheckAndReplenish(double item, int facility, PassTime& time);
     bool InReOrderSeason(const PostingItem& item) const;
 
+    // Whether the item is a kid of a super item at the facility. The kids
+    // list is master data posting never writes: a working set reads it once.
+    bool isSuperKid(double item, int facility);
+
     // Removal preview on the item's FIFO (fromFirst) or LIFO layers.
     void AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility, double item);
 
@@ -223,6 +227,7 @@ private:
     std::unordered_map<std::pair<double, int>, HeldItem, PairHash> heldItems_;
     std::vector<std::pair<double, int>> dirtyItems_;
     std::optional<std::int64_t> lastAutoLine_;  // the last LineNumber given out
+    std::optional<std::set<std::pair<double, int>>> kids_;  // the kids list, read once by a working set
     std::vector<std::vector<std::pair<std::string_view, db::Value>>> autoRows_;  // buffered, LineNumber first
     // Items with a replenishment walk in progress (cycle guard).
     std::set<std::pair<double, int>> autoActive_, replenishActive_;

@@ -562,9 +562,20 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         // entries are posted and written in batches: before every roll (the
         // generation must describe the tables) and at the end.
         if (batchWrites) posting.beginWorkingSet();
+        // Batched, the lines are also read ahead a chunk of entries at a
+        // time, one query per kind of line (entry by entry, each entry reads
+        // its own, as a commit does).
+        constexpr std::int64_t kReadAhead = 256;
         for (std::int64_t i = first - 1; i >= 0; --i) {
             const LedgerHeader& h = desc[static_cast<size_t>(i)];
             const std::int64_t n = first - i;  // 1 for the oldest entry replayed
+            if (batchWrites && (n - 1) % kReadAhead == 0) {
+                std::vector<const LedgerHeader*> ahead;
+                for (std::int64_t k = i; k >= 0 && k > i - kReadAhead; --k)
+                    if (isEntryType(static_cast<int>(desc[static_cast<size_t>(k)].Type)))
+                        ahead.push_back(&desc[static_cast<size_t>(k)]);
+                ledger_.prefetchLines(ahead);
+            }
             if (bar) {
                 bar->setCaption("Recalculating Transaction " + std::to_string(n) + " of " + std::to_string(first));
                 bar->setPosition(n);
@@ -582,6 +593,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         }
 
         posting.endWorkingSet();
+        ledger_.dropPrefetchedLines();
 
         // Replay moved the running values again for entries they already
         // held; the items' totals are what the stock is worth.
