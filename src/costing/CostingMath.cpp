@@ -1,61 +1,22 @@
 #include "costing/CostingMath.h"
 
+#include "platform/ExactArithmetic.h"
+
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace arvo::costing {
 
 namespace {
 
-using i128 = __int128;
+using exact::Binary;
+using exact::bitLength;
+using exact::divRound;
+using exact::i128;
 
-struct Binary {
-    std::int64_t mantissa;  // odd, or 0
-    int exponent;
-};
+Binary decompose(double x) { return exact::decompose(x, "Costing computation with a value that is not a number"); }
 
-Binary decompose(double x) {
-    if (!std::isfinite(x)) throw MoneyError("Costing computation with a value that is not a number");
-    if (x == 0) return {0, 0};
-    int e = 0;
-    double f = std::frexp(x, &e);
-    auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-    e -= 53;
-    while (m % 2 == 0) {
-        m /= 2;
-        ++e;
-    }
-    return {m, e};
-}
-
-i128 abs128(i128 v) { return v < 0 ? -v : v; }
-
-// n / d rounded to nearest, ties to even; d > 0.
-i128 divRound(i128 n, i128 d) {
-    i128 q = n / d;
-    i128 r = n % d;
-    if (r == 0) return q;
-    i128 twice = abs128(r) * 2;
-    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
-    return q;
-}
-
-int bitLength(i128 v) {
-    v = abs128(v);
-    int n = 0;
-    while (v > 0) {
-        v >>= 1;
-        ++n;
-    }
-    return n;
-}
-
-Money checked(i128 v) {
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-        throw MoneyError("Money value out of range");
-    return Money::fromUnits(static_cast<std::int64_t>(v));
-}
+Money checked(i128 v) { return Money::fromUnits(exact::toInt64(v)); }
 
 }  // namespace
 
@@ -100,13 +61,6 @@ bool exceedsScaled(std::int64_t n, double q) {
     int s = -b.exponent;
     i128 floorX = s >= 127 ? (r < 0 ? -1 : 0) : (r >> s);  // arithmetic shift floors
     return static_cast<i128>(n) > floorX;
-}
-
-std::string itemIdText(double item) {
-    if (std::fabs(item) < 1e15 && item == std::floor(item)) return std::to_string(static_cast<long long>(item));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", item);
-    return buf;
 }
 
 std::int64_t PassTime::ms() const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Money.h"
+#include "store/TableAccess.h"
 
 namespace arvo::costing {
 
@@ -27,7 +28,7 @@ bool exceedsScaled(std::int64_t n, double q);
 
 // A PLU number as text: whole numbers without a decimal point
 // ("12345678901234"), others with up to 15 significant digits.
-std::string itemIdText(double item);
+inline std::string itemIdText(double item) { return store::numberText(item); }
 
 // Advances a time by 1/60 second per automatic transfer without drift: the
 // time is kept in thirds of a millisecond and rounded to the millisecond

@@ -1,5 +1,7 @@
 #include "platform/Money.h"
 
+#include "platform/ExactArithmetic.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,40 +9,12 @@ namespace arvo {
 
 namespace {
 
-using i128 = __int128;
-
-// x = mantissa * 2^exponent exactly (mantissa has at most 53 bits).
-struct Binary {
-    std::int64_t mantissa;
-    int exponent;
-};
-
-Binary decompose(double x) {
-    if (!std::isfinite(x)) throw MoneyError("Money computation with a value that is not a number");
-    if (x == 0) return {0, 0};
-    int e = 0;
-    double f = std::frexp(x, &e);  // x = f * 2^e, 0.5 <= |f| < 1
-    auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
-    e -= 53;
-    while (m % 2 == 0) {  // keep the mantissa small; exact
-        m /= 2;
-        ++e;
-    }
-    return {m, e};
-}
-
-i128 abs128(i128 v) { return v < 0 ? -v : v; }
-
-// n / d rounded to nearest, ties to even; d > 0.
-i128 divRound(i128 n, i128 d) {
-    i128 q = n / d;
-    i128 r = n % d;
-    if (r == 0) return q;
-    i128 twice = abs128(r) * 2;
-    bool away = twice > d || (twice == d && (q % 2 != 0));
-    if (away) q += (n < 0) ? -1 : 1;
-    return q;
-}
+using exact::abs128;
+using exact::Binary;
+using exact::decompose;
+using exact::divRound;
+using exact::i128;
+using exact::toInt64;
 
 constexpr i128 kLimit = static_cast<i128>(1) << 120;
 
@@ -52,12 +26,6 @@ i128 scaleRound(i128 value, int shift) {
     }
     if (-shift > 120) return 0;  // far below half a unit
     return divRound(value, static_cast<i128>(1) << (-shift));
-}
-
-std::int64_t toInt64(i128 v) {
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-        throw MoneyError("Money value out of range");
-    return static_cast<std::int64_t>(v);
 }
 
 // Exact a + c*q, where a and c are in units and q is a double; the result is
