@@ -1,9 +1,11 @@
 #include "costing/Ledger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <type_traits>
 
 #include "app/Inventory.h"
@@ -155,6 +157,25 @@ ItemsOfLine itemsOf(const TransferLine& l) { return {{l.ItemID, l.FromFacility},
 ItemsOfLine itemsOf(const SuperManualTransferLine& l) { return {{l.FromItemID, l.FacilityID}, {l.ToItemID, l.FacilityID}}; }
 ItemsOfLine itemsOf(const LedgerLine& line) {
     return std::visit([](const auto& l) { return itemsOf(l); }, line);
+}
+
+// A line's place in its entry's "FacItemIndex" order (after LedgerID),
+// with the line's key last.
+using LineOrderKey = std::tuple<double, double, double, std::int64_t>;
+LineOrderKey facilityItemOrder(const LedgerLine& line) {
+    return std::visit(overloaded{
+                          [](const TransferLine& l) {
+                              return LineOrderKey{double(l.FromFacility), double(l.ToFacility), double(l.ItemID), l.LineNumber};
+                          },
+                          [](const SuperManualTransferLine& l) {
+                              return LineOrderKey{double(l.FacilityID), double(l.FromItemID), double(l.ToItemID), l.LineNumber};
+                          },
+                          [](const ReceiveLine& l) { return LineOrderKey{double(l.Facility), double(l.ItemID), 0.0, l.LineNumber}; },
+                          [](const AdjustLine& l) { return LineOrderKey{double(l.Facility), double(l.ItemID), 0.0, l.LineNumber}; },
+                          [](const SalesLine& l) { return LineOrderKey{double(l.FacilityID), double(l.ItemID), 0.0, l.LineNumber}; },
+                          [](const PhysicalLine& l) { return LineOrderKey{double(l.FacilityID), double(l.ItemID), 0.0, l.PhysicalID}; },
+                      },
+                      line);
 }
 
 LedgerLine readLine(EntryType type, const rows::Columns& c) {
@@ -355,14 +376,21 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
             std::string params;
             for (size_t k = 0; k < n; ++k) params += (k ? ",?" : "?") + std::to_string(k + 1);
             auto& st = statements_.get("SELECT " + columns + " FROM " + def.quotedName() + " WHERE LedgerID IN (" + params +
-                                       ") ORDER BY LedgerID, " +
-                                       store::orderByColumns(def, def.index("FacItemIndex")));
+                                       ") ORDER BY LedgerID");
             for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
             StepGuard guard(st);
             rows::Columns cols(st);
             const int ledgerCol = cols.at("LedgerID");
             for (size_t k = 0; k < n; ++k) prefetched_[ids[from + k]];  // entries without lines too
             while (st.step()) prefetched_[st.getInt(ledgerCol)].push_back(readLine(kind.type, cols));
+            // Each entry's lines in the order linesOf gives them (the key is
+            // unique within an entry, so the order is total).
+            for (size_t k = 0; k < n; ++k) {
+                auto& lines = prefetched_[ids[from + k]];
+                std::sort(lines.begin(), lines.end(), [](const LedgerLine& a, const LedgerLine& b) {
+                    return facilityItemOrder(a) < facilityItemOrder(b);
+                });
+            }
         }
     }
 }
