@@ -741,6 +741,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
         st.run();
     };
+    constexpr size_t kValueRowSize = 29;  // the longest: a working ItemID and four value sets
     auto resolve = [&](Money costPer, const PostingItem& item) {
         return costPer == currentCostMarker() ? item.costPerUnit(costing) : costPer;
     };
@@ -765,6 +766,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                ch.before = ch.after = p.requireItem(l.Facility, l.ItemID);
                            }
                            Row v;
+                           v.reserve(kValueRowSize);
                            rows::addValues(v, oldAmt(), ch.before.values());
                            rows::addValues(v, newAmt(), ch.after.values());
                            store(l, v);
@@ -773,6 +775,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            ItemChange ch = p.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
                            canRunLow[i] = replenishable(ch.after);
                            Row v;
+                           v.reserve(kValueRowSize);
                            rows::addValues(v, oldAmt(), ch.before.values());
                            rows::addValues(v, newAmt(), ch.after.values());
                            store(l, v);
@@ -786,6 +789,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                                : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
                            canRunLow[i] = replenishable(ch.after);
                            Row v;
+                           v.reserve(kValueRowSize);
                            rows::addValues(v, oldAmt(), ch.before.values());
                            rows::addValues(v, newAmt(), ch.after.values());
                            store(l, v);
@@ -799,6 +803,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                                  : p.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
                            // NewQty is the count itself and stays as entered.
                            Row v;
+                           v.reserve(kValueRowSize);
                            rows::addValues(v, oldTotal(), ch.before.values());
                            rows::addValues(v, newTotal(), ch.after.values(), false);
                            store(l, v);
@@ -809,6 +814,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                                                          l.TransferQty, resolve(l.CostPer, s));
                            canRunLow[i] = replenishable(ch.fromAfter);
                            Row v;
+                           v.reserve(kValueRowSize);
                            rows::addValues(v, side("FromOld"), ch.fromBefore.values());
                            rows::addValues(v, side("FromNew"), ch.fromAfter.values());
                            rows::addValues(v, side("ToOld"), ch.toBefore.values());
@@ -820,6 +826,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            TransferChange ch = p.SuperTransferItem(l.FacilityID, 0, l.ToItemID, l.FromItemID,
                                                                    l.TransferQty, resolve(l.CostPer, f));
                            Row v;
+                           v.reserve(kValueRowSize);
                            if (ch.workingItem) v.emplace_back("ItemID", rows::number(*ch.workingItem));
                            rows::addValues(v, side("FromOld"), ch.fromBefore.values());
                            rows::addValues(v, side("FromNew"), ch.fromAfter.values());

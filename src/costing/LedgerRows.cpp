@@ -74,11 +74,16 @@ Columns::Columns(const db::Statement& st) : st_(st) {
     for (int c = 0; c < st.columnCount(); ++c) {
         index_.emplace(lower(st.columnName(c)), c);
         exact_.emplace(st.columnName(c), c);
+        names_.push_back(st.columnName(c));
     }
 }
 
 int Columns::at(std::string_view field) const {
-    if (auto e = exact_.find(field); e != exact_.end()) return e->second;
+    if (next_ < names_.size() && names_[next_] == field) return static_cast<int>(next_++);
+    if (auto e = exact_.find(field); e != exact_.end()) {
+        next_ = static_cast<size_t>(e->second) + 1;
+        return e->second;
+    }
     auto it = index_.find(lower(field));
     return it == index_.end() ? -1 : it->second;
 }

@@ -63,6 +63,11 @@ private:
     // By the name as the statement spells it: found without building a
     // lower-case copy (the common case, read for every field of every line).
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> exact_;
+    // The columns' names, and the column after the last one found: a reader
+    // asks for fields mostly in column order, so the name there is compared
+    // before any lookup.
+    std::vector<std::string> names_;
+    mutable size_t next_ = 0;
 };
 
 }  // namespace arvo::costing::rows
