@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,20 @@ struct Layer {
     Money Amount;
     Money CostPerUnit;
     bool operator==(const Layer&) const = default;
+};
+
+// A hash of an item number for the in-memory maps of posting: the bits of
+// the double, mixed (0.0 and -0.0, equal as keys, hash alike).
+struct ItemHash {
+    size_t operator()(double item) const noexcept {
+        if (item == 0) item = 0;  // -0.0 to 0.0
+        std::uint64_t x;
+        std::memcpy(&x, &item, sizeof x);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<size_t>(x);
+    }
 };
 
 class tInventoryItemHistoryList {
@@ -110,7 +125,7 @@ private:
     // Working set.
     bool ws_ = false;
     bool wsTableEmpty_ = false;        // nothing to read: every item starts with no layers
-    std::unordered_map<double, std::vector<Layer>> held_;
+    std::unordered_map<double, std::vector<Layer>, ItemHash> held_;
     std::vector<std::int64_t> changed_;  // HistoryIDs in the table updated since the last flush
     std::vector<std::int64_t> removed_;  // HistoryIDs in the table deleted since the last flush
     std::int64_t stored_ = 0;            // HistoryIDs above this are not in the table yet

@@ -259,10 +259,15 @@ PostingItem PostingContext::requireItem(int facility, double item) {
 void PostingContext::SaveItem(const PostingItem& x) {
     if (ws_) {
         const auto key = std::make_pair(x.ItemID, x.FacilityID);
-        if (!GetItem(x.FacilityID, x.ItemID))
+        auto it = heldItems_.find(key);
+        if (it == heldItems_.end()) {
+            GetItem(x.FacilityID, x.ItemID);  // holds the record, or that there is none
+            it = heldItems_.find(key);
+        }
+        if (!it->second.item)
             throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
                                std::to_string(x.FacilityID));
-        HeldItem& h = heldItems_[key];
+        HeldItem& h = it->second;
         h.item = x;
         if (!h.dirty) {
             h.dirty = true;

@@ -205,7 +205,7 @@ private:
     void ensureItemStatements();
     struct PairHash {
         size_t operator()(const std::pair<double, int>& k) const noexcept {
-            return std::hash<double>()(k.first) * 31u + static_cast<size_t>(k.second);
+            return ItemHash()(k.first) * 31u + static_cast<size_t>(k.second);
         }
     };
     struct HeldItem {
