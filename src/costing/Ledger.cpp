@@ -713,9 +713,15 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         throw PostingError(text);
     }
 
-    std::unique_ptr<Progress> progress;
-    if (options.progress)
-        progress = makeProgress(kind.progressCaption, 0, static_cast<long long>(all.size()));
+    std::unique_ptr<Progress> ownProgress;
+    Progress* progress = options.into;
+    if (progress) {
+        progress->setRange(0, static_cast<long long>(all.size()));
+        progress->setPosition(0);
+    } else if (options.progress) {
+        ownProgress = makeProgress(kind.progressCaption, 0, static_cast<long long>(all.size()));
+        progress = ownProgress.get();
+    }
 
     const Costing costing = p.costing();
     const auto& def = store::table(kind.table);

@@ -36,6 +36,7 @@
 #include "costing/LedgerTypes.h"
 #include "costing/Posting.h"
 #include "costing/Snapshots.h"
+#include "platform/Frontend.h"
 
 namespace arvo {
 class tInventory;
@@ -61,7 +62,15 @@ enum class MissingItems { Refuse, Skip };
 struct PostOptions {
     bool purchaseOrder = false;
     MissingItems missing = MissingItems::Refuse;
+    // A progress window of the entry's own, with the commit captions.
     bool progress = true;
+    // When set, the posting drives this indicator instead (and makes no
+    // window of its own): the caller's caption stays while the lines are
+    // posted, the range is 0 to the number of lines and the position
+    // follows the line; the replenishment pass shows "Auto Transferring
+    // Stock" from position 0 (a transfer's range is twice the lines, the
+    // destination pass continuing after the source pass).
+    Progress* into = nullptr;
 };
 
 enum class LineOrder { Key, FacilityItem };

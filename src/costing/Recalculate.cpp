@@ -557,7 +557,6 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         // taken: only the newest ones at multiples of 10 entries remain.
         const std::int64_t lastMultiple = count / 10 * 10;
         const std::int64_t rollFrom = lastMultiple - 10 * (kSnapshotGenerations - 1);
-        if (bar) bar->setRange(0, first);
         // Items, layers and automatic transfers are kept in memory while the
         // entries are posted and written in batches: before every roll (the
         // generation must describe the tables) and at the end.
@@ -576,12 +575,10 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
                         ahead.push_back(&desc[static_cast<size_t>(k)]);
                 ledger_.prefetchLines(ahead);
             }
-            if (bar) {
-                bar->setCaption("Recalculating Transaction " + std::to_string(n) + " of " + std::to_string(first));
-                bar->setPosition(n);
-            }
+            // The bar follows the entry's lines (postEntry sets its range).
+            if (bar) bar->setCaption("Recalculating Transaction " + std::to_string(n) + " of " + std::to_string(first));
             if (isEntryType(static_cast<int>(h.Type))) {
-                ledger_.postEntry(h, {false, MissingItems::Skip, false});
+                ledger_.postEntry(h, {false, MissingItems::Skip, false, bar});
                 ++result.replayed;
             }
             const std::int64_t ordinal = count - i;  // counted from the oldest entry

@@ -236,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"PassingTheSixtiethRollsOnce", 61, 5, 12, 50, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A replay shows "Recalculating Transaction i of n" and lets the entry's
+// lines drive the bar; the replenishment pass takes the same indicator.
+TEST_F(RecalcTest, APostedEntryDrivesTheCallersProgressLineByLine) {
+    struct Recording : Progress {
+        std::vector<std::string> log;
+        void setCaption(const std::string& c) override { log.push_back(c); }
+        void setRange(long long a, long long b) override { log.push_back("range " + std::to_string(a) + " " + std::to_string(b)); }
+        void setPosition(long long p) override { log.push_back(std::to_string(p)); }
+    } bar;
+    for (int f : {1, 2}) addItem(f, A), addItem(f, B);
+    entry(EntryType::Receive, {receive(5, "10", A, 1), receive(5, "10", B, 1)}, at(10));
+    auto h = ledger->createEntry(EntryType::Transfer, std::nullopt, at(20));
+    ledger->addLine(h.LedgerID, transfer(1, M("2"), A, 1, 2));
+    ledger->addLine(h.LedgerID, transfer(1, M("2"), B, 1, 2));
+    env.ui().progressCaptions.clear();
+    bar.log.push_back("Recalculating Transaction 1 of 1");
+    ledger->postEntry(h, {false, MissingItems::Skip, false, &bar});
+    const std::vector<std::string> expected{"Recalculating Transaction 1 of 1", "range 0 2", "0", "1", "2",
+                                            "Auto Transferring Stock", "range 0 4", "0", "1", "2", "3", "4"};
+    EXPECT_EQ(bar.log, expected);
+    EXPECT_TRUE(env.ui().progressCaptions.empty()) << "no window of the entry's own";
+}
+
 TEST_F(RecalcTest, GenerationsAreChosenByWhatTheyHoldNotByMultiplesOfTen) {
     addItem(1, A);
     receipts(12);                                                                    // a roll at 10
