@@ -348,6 +348,7 @@ void LedgerService::forgetTables() {
     updates_.clear();
     statements_.clear();
     prefetched_.clear();
+    prefetchedRowids_.clear();
     tablesChecked_ = false;
 }
 
@@ -375,21 +376,32 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
             const size_t n = std::min(kChunk, ids.size() - from);
             std::string params;
             for (size_t k = 0; k < n; ++k) params += (k ? ",?" : "?") + std::to_string(k + 1);
-            auto& st = statements_.get("SELECT " + columns + " FROM " + def.quotedName() + " WHERE LedgerID IN (" + params +
-                                       ") ORDER BY LedgerID");
+            auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
+                                       " WHERE LedgerID IN (" + params + ") ORDER BY LedgerID");
             for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
             StepGuard guard(st);
             rows::Columns cols(st);
             const int ledgerCol = cols.at("LedgerID");
-            for (size_t k = 0; k < n; ++k) prefetched_[ids[from + k]];  // entries without lines too
-            while (st.step()) prefetched_[st.getInt(ledgerCol)].push_back(readLine(kind.type, cols));
+            const int rowidCol = st.columnCount() - 1;
+            std::unordered_map<std::int64_t, std::vector<std::pair<LedgerLine, std::int64_t>>> read;
+            for (size_t k = 0; k < n; ++k) read[ids[from + k]];  // entries without lines too
+            while (st.step()) read[st.getInt(ledgerCol)].emplace_back(readLine(kind.type, cols), st.getInt(rowidCol));
             // Each entry's lines in the order linesOf gives them (the key is
             // unique within an entry, so the order is total).
-            for (size_t k = 0; k < n; ++k) {
-                auto& lines = prefetched_[ids[from + k]];
-                std::sort(lines.begin(), lines.end(), [](const LedgerLine& a, const LedgerLine& b) {
-                    return facilityItemOrder(a) < facilityItemOrder(b);
+            for (auto& [ledgerId, got] : read) {
+                std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+                    return facilityItemOrder(a.first) < facilityItemOrder(b.first);
                 });
+                auto& lines = prefetched_[ledgerId];
+                auto& rowids = prefetchedRowids_[ledgerId];
+                lines.clear();
+                rowids.clear();
+                lines.reserve(got.size());
+                rowids.reserve(got.size());
+                for (auto& [line, rowid] : got) {
+                    lines.push_back(std::move(line));
+                    rowids.push_back(rowid);
+                }
             }
         }
     }
@@ -637,9 +649,14 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     const Kind& kind = kindOf(entry.Type);
     PostingContext& p = posting_;
     std::vector<LedgerLine> all;
+    std::vector<std::int64_t> rowids;  // when known, one for each line
     if (auto it = prefetched_.find(entry.LedgerID); it != prefetched_.end()) {
         all = std::move(it->second);
         prefetched_.erase(it);
+        if (auto r = prefetchedRowids_.find(entry.LedgerID); r != prefetchedRowids_.end()) {
+            if (r->second.size() == all.size()) rowids = std::move(r->second);
+            prefetchedRowids_.erase(r);
+        }
     } else {
         all = linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
     }
@@ -735,16 +752,21 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     // One prepared UPDATE per kind and layout of value row (the layout of a
     // kind varies only in whether the working ItemID is written), kept with
     // the service's statements.
+    // A line read ahead is found by its rowid.
+    const bool byRowid = !rowids.empty();
+    size_t current = 0;  // the line being posted
     auto store = [&](const LedgerLine& line, const Row& values) {
-        const auto key = std::make_pair(static_cast<int>(kind.type), values.size());
+        const auto key = std::make_tuple(static_cast<int>(kind.type), values.size(), byRowid);
         auto it = updates_.find(key);
-        if (it == updates_.end())
-            it = updates_
-                     .emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values, {"LedgerID", kind.key})))
-                     .first;
+        if (it == updates_.end()) {
+            const std::vector<std::string> keys =
+                byRowid ? std::vector<std::string>{"rowid"} : std::vector<std::string>{"LedgerID", kind.key};
+            it = updates_.emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values, keys))).first;
+        }
         auto& st = *it->second;
         int next = rows::bindRow(st, values);
-        st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
+        if (byRowid) st.bind(next, rowids[current]);
+        else st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
         st.run();
     };
     constexpr size_t kValueRowSize = 29;  // the longest: a working ItemID and four value sets
@@ -762,6 +784,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     for (size_t i = 0; i < all.size(); ++i) {
         if (progress) progress->setPosition(static_cast<long long>(i + 1));
         if (skip[i]) continue;
+        current = i;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) {
                            ItemChange ch;
@@ -885,6 +908,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     for (size_t i = 0; i < all.size(); ++i) {
         if (progress) progress->setPosition(static_cast<long long>(i + 1));
         if (skip[i]) continue;
+        current = i;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) { replenishUp(l.ItemID, l.Facility); },
                        [&](const SalesLine& l) { replenishDown(i, l.ItemID, l.FacilityID); },

@@ -30,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -134,7 +135,10 @@ public:
     // that are not posted are dropped by dropPrefetchedLines() or
     // forgetTables(). Only for a caller that changes no line meanwhile.
     void prefetchLines(const std::vector<const LedgerHeader*>& entries);
-    void dropPrefetchedLines() { prefetched_.clear(); }
+    void dropPrefetchedLines() {
+        prefetched_.clear();
+        prefetchedRowids_.clear();
+    }
 
     std::int64_t position(std::int64_t ledgerId);
     std::int64_t count();
@@ -155,9 +159,13 @@ private:
     StatementCache statements_;
     bool tablesChecked_ = false;
     std::unordered_map<std::int64_t, std::vector<LedgerLine>> prefetched_;  // by LedgerID, facility-item order
+    // The rowids of the prefetched lines, in the same order: their Old/New
+    // values are written by rowid, one b-tree search instead of two.
+    std::unordered_map<std::int64_t, std::vector<std::int64_t>> prefetchedRowids_;
     // The Old/New UPDATE of a kind of line by the size of its value row (the
     // statements live in statements_).
-    std::map<std::pair<int, size_t>, db::Statement*> updates_;
+    // Keyed also by whether the line is found by its rowid.
+    std::map<std::tuple<int, size_t, bool>, db::Statement*> updates_;
 };
 
 // The question asked after a back-dated entry (redated = false) or after an

@@ -80,8 +80,14 @@ Columns::Columns(const db::Statement& st) : st_(st) {
 
 int Columns::at(std::string_view field) const {
     if (next_ < names_.size() && names_[next_] == field) return static_cast<int>(next_++);
+    Memo& m = memo_[memoSlot(field)];
+    if (m.column >= 0 && m.data == field.data() && m.size == field.size() && names_[static_cast<size_t>(m.column)] == field) {
+        next_ = static_cast<size_t>(m.column) + 1;
+        return m.column;
+    }
     if (auto e = exact_.find(field); e != exact_.end()) {
         next_ = static_cast<size_t>(e->second) + 1;
+        m = {field.data(), field.size(), e->second};
         return e->second;
     }
     auto it = index_.find(lower(field));

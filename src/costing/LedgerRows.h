@@ -2,6 +2,7 @@
 // writes them, and the names of the Old/New value fields of each table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,21 @@ private:
     // before any lookup.
     std::vector<std::string> names_;
     mutable size_t next_ = 0;
+    // The column last found for a name, by where the caller's name lies in
+    // memory (field names are literals or long-lived sets): a hit is checked
+    // by one comparison with the column's name, so a reused address cannot
+    // give a wrong column.
+    struct Memo {
+        const char* data = nullptr;
+        size_t size = 0;
+        int column = -1;
+    };
+    static constexpr size_t kMemoSlots = 64;
+    mutable Memo memo_[kMemoSlots];
+    static size_t memoSlot(std::string_view s) noexcept {
+        const auto p = reinterpret_cast<std::uintptr_t>(s.data());
+        return ((p >> 3) ^ (p >> 9) ^ s.size()) & (kMemoSlots - 1);
+    }
 };
 
 }  // namespace arvo::costing::rows
