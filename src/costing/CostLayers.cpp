@@ -102,10 +102,39 @@ void tInventoryItemHistoryList::flush() {
     }
     changed_.clear();
     std::sort(added.begin(), added.end(), [](const Layer* a, const Layer* b) { return a->HistoryID < b->HistoryID; });
-    if (!added.empty()) {
+    // New rows go in many to a statement: the table's AUTOINCREMENT key
+    // makes every INSERT statement look up and rewrite its sequence row,
+    // which costs more than the row itself.
+    constexpr size_t kRowsPerInsert = 64;
+    size_t done = 0;
+    if (added.size() >= kRowsPerInsert) {
+        if (sqlInsertMany_.empty()) {
+            sqlInsertMany_ = sqlInsertId_;
+            for (size_t r = 1; r < kRowsPerInsert; ++r) {
+                sqlInsertMany_ += ", (";
+                for (int c = 1; c <= 5; ++c)
+                    sqlInsertMany_ += (c > 1 ? ", ?" : "?") + std::to_string(static_cast<int>(r) * 5 + c);
+                sqlInsertMany_ += ")";
+            }
+        }
+        auto& many = statements_.get(sqlInsertMany_);
+        for (; done + kRowsPerInsert <= added.size(); done += kRowsPerInsert) {
+            int p = 1;
+            for (size_t r = done; r < done + kRowsPerInsert; ++r) {
+                const Layer* l = added[r];
+                many.bind(p, l->HistoryID).bind(p + 1, l->ItemID).bind(p + 2, l->Quantity);
+                many.bind(p + 3, l->Amount.units()).bind(p + 4, l->CostPerUnit.units());
+                p += 5;
+            }
+            many.run();
+        }
+    }
+    if (done < added.size()) {
         auto& insert = statements_.get(sqlInsertId_);
-        for (const Layer* l : added)
+        for (; done < added.size(); ++done) {
+            const Layer* l = added[done];
             insert.bindAll(l->HistoryID, l->ItemID, l->Quantity, l->Amount.units(), l->CostPerUnit.units()).run();
+        }
     }
     if (lastId_ > stored_) advanceAutoKey(db_, def_.name, lastId_);
     stored_ = lastId_;

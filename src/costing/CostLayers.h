@@ -121,6 +121,7 @@ private:
     bool open_ = false;
     StatementCache statements_;
     std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_, sqlInsertId_;
+    std::string sqlInsertMany_;  // sqlInsertId_ for many rows, built when first needed
 
     // Working set.
     bool ws_ = false;
