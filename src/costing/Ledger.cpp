@@ -178,7 +178,9 @@ LineOrderKey facilityItemOrder(const LedgerLine& line) {
                       line);
 }
 
-LedgerLine readLine(EntryType type, const rows::Columns& c) {
+// Without `values`, the Old/New sets are left zero and not asked for (the
+// statement need not have them), except the count of a physical line.
+LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) {
     switch (type) {
     case EntryType::Receive: {
         ReceiveLine l;
@@ -188,8 +190,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.ItemID = c.number("ItemID");
         l.ReceiveQ = c.number("ReceiveQ");
         l.TotalAmount = c.money("TotalAmount");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
+        if (values) l.Old = c.values(oldAmt());
+        if (values) l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Sales: {
@@ -200,8 +202,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.ItemID = c.number("ItemID");
         l.SalesQty = c.number("SalesQty");
         l.SalesAmt = c.money("SalesAmt");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
+        if (values) l.Old = c.values(oldAmt());
+        if (values) l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Adjust: {
@@ -214,8 +216,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.AdjustQ = c.number("AdjustQ");
         l.CostPer = c.money("CostPer");
         l.Amount = c.money("Amount");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
+        if (values) l.Old = c.values(oldAmt());
+        if (values) l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Physical: {
@@ -225,8 +227,12 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.ItemID = c.number("ItemID");
         l.FacilityID = static_cast<int>(c.integer("FacilityID"));
         l.CostPer = c.money("CostPer");
-        l.Old = c.values(oldTotal());
-        l.New = c.values(newTotal());
+        if (values) {
+            l.Old = c.values(oldTotal());
+            l.New = c.values(newTotal());
+        } else {
+            l.New.Qty = c.number(newTotal().qty);
+        }
         return l;
     }
     case EntryType::Transfer: {
@@ -238,10 +244,10 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.ItemID = c.number("ItemID");
         l.TransferQty = c.number("TransferQty");
         l.CostPer = c.money("CostPer");
-        l.FromOld = c.values(side("FromOld"));
-        l.FromNew = c.values(side("FromNew"));
-        l.ToOld = c.values(side("ToOld"));
-        l.ToNew = c.values(side("ToNew"));
+        if (values) l.FromOld = c.values(side("FromOld"));
+        if (values) l.FromNew = c.values(side("FromNew"));
+        if (values) l.ToOld = c.values(side("ToOld"));
+        if (values) l.ToNew = c.values(side("ToNew"));
         return l;
     }
     case EntryType::SuperManualTransfer: {
@@ -254,10 +260,10 @@ LedgerLine readLine(EntryType type, const rows::Columns& c) {
         l.ItemID = c.number("ItemID");
         l.TransferQty = c.number("TransferQty");
         l.CostPer = c.money("CostPer");
-        l.FromOld = c.values(side("FromOld"));
-        l.FromNew = c.values(side("FromNew"));
-        l.ToOld = c.values(side("ToOld"));
-        l.ToNew = c.values(side("ToNew"));
+        if (values) l.FromOld = c.values(side("FromOld"));
+        if (values) l.FromNew = c.values(side("FromNew"));
+        if (values) l.ToOld = c.values(side("ToOld"));
+        if (values) l.ToNew = c.values(side("ToNew"));
         return l;
     }
     }
@@ -368,7 +374,7 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
             if (n.rfind("From", 0) == 0) n.remove_prefix(4);
             else if (n.rfind("To", 0) == 0) n.remove_prefix(2);
             const bool values = (n.rfind("Old", 0) == 0 || n.rfind("New", 0) == 0) && f.name != "NewQty";
-            columns += (columns.empty() ? "" : ", ") + (values ? "0 AS " : std::string()) + db::Database::quote(f.name);
+            if (!values) columns += (columns.empty() ? "" : ", ") + db::Database::quote(f.name);
         }
         // Up to this many entries in one statement; prepared once per size.
         constexpr size_t kChunk = 256;
@@ -385,7 +391,7 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
             const int rowidCol = st.columnCount() - 1;
             std::unordered_map<std::int64_t, std::vector<std::pair<LedgerLine, std::int64_t>>> read;
             for (size_t k = 0; k < n; ++k) read[ids[from + k]];  // entries without lines too
-            while (st.step()) read[st.getInt(ledgerCol)].emplace_back(readLine(kind.type, cols), st.getInt(rowidCol));
+            while (st.step()) read[st.getInt(ledgerCol)].emplace_back(readLine(kind.type, cols, false), st.getInt(rowidCol));
             // Each entry's lines in the order linesOf gives them (the key is
             // unique within an entry, so the order is total).
             for (auto& [ledgerId, got] : read) {
