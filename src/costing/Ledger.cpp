@@ -1,6 +1,7 @@
 #include "costing/Ledger.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -755,27 +756,64 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         PostingContext& p;
         ~EndCache() { p.endItemCache(); }
     } endCache{p};
+    // A line's new Old/New values: at most a working ItemID and four value
+    // sets, held without allocating and bound straight from the sets.
+    struct Values {
+        struct Set {
+            const rows::ValueFields* fields;
+            ValueSet values;
+            bool withQty;
+        };
+        std::optional<double> itemId;
+        std::array<Set, 4> sets{};
+        size_t count = 0;
+        void add(const rows::ValueFields& f, const ValueSet& v, bool withQty = true) {
+            sets[count++] = {&f, v, withQty};
+        }
+        void item(double id) { itemId = id; }
+        size_t size() const {
+            size_t n = itemId ? 1 : 0;
+            for (size_t k = 0; k < count; ++k) n += sets[k].withQty ? 7 : 6;
+            return n;
+        }
+        Row row() const {  // the names, for the statement's text
+            Row r;
+            if (itemId) r.emplace_back("ItemID", rows::number(*itemId));
+            for (size_t k = 0; k < count; ++k) rows::addValues(r, *sets[k].fields, sets[k].values, sets[k].withQty);
+            return r;
+        }
+        int bind(db::Statement& st) const {
+            int p = 1;
+            if (itemId) st.bind(p++, *itemId);
+            for (size_t k = 0; k < count; ++k) {
+                const ValueSet& v = sets[k].values;
+                if (sets[k].withQty) st.bind(p++, v.Qty);
+                st.bind(p, v.CostPerFifo.units()).bind(p + 1, v.CostPerLifo.units()).bind(p + 2, v.CostPerAvg.units());
+                st.bind(p + 3, v.AmtFifo.units()).bind(p + 4, v.AmtLifo.units()).bind(p + 5, v.AmtAvg.units());
+                p += 6;
+            }
+            return p;
+        }
+    };
     // One prepared UPDATE per kind and layout of value row (the layout of a
     // kind varies only in whether the working ItemID is written), kept with
-    // the service's statements.
-    // A line read ahead is found by its rowid.
+    // the service's statements. A line read ahead is found by its rowid.
     const bool byRowid = !rowids.empty();
     size_t current = 0;  // the line being posted
-    auto store = [&](const LedgerLine& line, const Row& values) {
+    auto store = [&](const LedgerLine& line, const Values& values) {
         const auto key = std::make_tuple(static_cast<int>(kind.type), values.size(), byRowid);
         auto it = updates_.find(key);
         if (it == updates_.end()) {
             const std::vector<std::string> keys =
                 byRowid ? std::vector<std::string>{"rowid"} : std::vector<std::string>{"LedgerID", kind.key};
-            it = updates_.emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values, keys))).first;
+            it = updates_.emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values.row(), keys))).first;
         }
         auto& st = *it->second;
-        int next = rows::bindRow(st, values);
+        const int next = values.bind(st);
         if (byRowid) st.bind(next, rowids[current]);
         else st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
         st.run();
     };
-    constexpr size_t kValueRowSize = 29;  // the longest: a working ItemID and four value sets
     auto resolve = [&](Money costPer, const PostingItem& item) {
         return costPer == currentCostMarker() ? item.costPerUnit(costing) : costPer;
     };
@@ -800,19 +838,17 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            } else {  // a purchase order line received with nothing: no movement
                                ch.before = ch.after = p.requireItem(l.Facility, l.ItemID);
                            }
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           rows::addValues(v, oldAmt(), ch.before.values());
-                           rows::addValues(v, newAmt(), ch.after.values());
+                           Values v;
+                           v.add(oldAmt(), ch.before.values());
+                           v.add(newAmt(), ch.after.values());
                            store(l, v);
                        },
                        [&](const SalesLine& l) {
                            ItemChange ch = p.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
                            canRunLow[i] = replenishable(ch.after);
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           rows::addValues(v, oldAmt(), ch.before.values());
-                           rows::addValues(v, newAmt(), ch.after.values());
+                           Values v;
+                           v.add(oldAmt(), ch.before.values());
+                           v.add(newAmt(), ch.after.values());
                            store(l, v);
                        },
                        [&](const AdjustLine& l) {
@@ -823,10 +859,9 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                                                         c.mulQty(l.AdjustQ))
                                                : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
                            canRunLow[i] = replenishable(ch.after);
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           rows::addValues(v, oldAmt(), ch.before.values());
-                           rows::addValues(v, newAmt(), ch.after.values());
+                           Values v;
+                           v.add(oldAmt(), ch.before.values());
+                           v.add(newAmt(), ch.after.values());
                            store(l, v);
                        },
                        [&](const PhysicalLine& l) {
@@ -837,10 +872,9 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            ItemChange ch = d > 0 ? p.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
                                                  : p.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
                            // NewQty is the count itself and stays as entered.
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           rows::addValues(v, oldTotal(), ch.before.values());
-                           rows::addValues(v, newTotal(), ch.after.values(), false);
+                           Values v;
+                           v.add(oldTotal(), ch.before.values());
+                           v.add(newTotal(), ch.after.values(), false);
                            store(l, v);
                        },
                        [&](const TransferLine& l) {
@@ -848,25 +882,23 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            TransferChange ch = p.TransferItemFromHistory(l.ToFacility, l.FromFacility, l.ItemID,
                                                                          l.TransferQty, resolve(l.CostPer, s));
                            canRunLow[i] = replenishable(ch.fromAfter);
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           rows::addValues(v, side("FromOld"), ch.fromBefore.values());
-                           rows::addValues(v, side("FromNew"), ch.fromAfter.values());
-                           rows::addValues(v, side("ToOld"), ch.toBefore.values());
-                           rows::addValues(v, side("ToNew"), ch.toAfter.values());
+                           Values v;
+                           v.add(side("FromOld"), ch.fromBefore.values());
+                           v.add(side("FromNew"), ch.fromAfter.values());
+                           v.add(side("ToOld"), ch.toBefore.values());
+                           v.add(side("ToNew"), ch.toAfter.values());
                            store(l, v);
                        },
                        [&](const SuperManualTransferLine& l) {
                            PostingItem f = p.requireItem(l.FacilityID, l.FromItemID);
                            TransferChange ch = p.SuperTransferItem(l.FacilityID, 0, l.ToItemID, l.FromItemID,
                                                                    l.TransferQty, resolve(l.CostPer, f));
-                           Row v;
-                           v.reserve(kValueRowSize);
-                           if (ch.workingItem) v.emplace_back("ItemID", rows::number(*ch.workingItem));
-                           rows::addValues(v, side("FromOld"), ch.fromBefore.values());
-                           rows::addValues(v, side("FromNew"), ch.fromAfter.values());
-                           rows::addValues(v, side("ToOld"), ch.toBefore.values());
-                           rows::addValues(v, side("ToNew"), ch.toAfter.values());
+                           Values v;
+                           if (ch.workingItem) v.item(*ch.workingItem);
+                           v.add(side("FromOld"), ch.fromBefore.values());
+                           v.add(side("FromNew"), ch.fromAfter.values());
+                           v.add(side("ToOld"), ch.toBefore.values());
+                           v.add(side("ToNew"), ch.toAfter.values());
                            store(l, v);
                        },
                    },
