@@ -57,8 +57,7 @@ std::vector<Layer> tInventoryItemHistoryList::layers(double item) {
 }
 
 std::vector<Layer>& tInventoryItemHistoryList::held(double item) {
-    auto it = held_.find(item);
-    if (it != held_.end()) return it->second;
+    if (auto* e = held_.find(item)) return e->second;
     auto& rows = held_[item];
     if (!wsTableEmpty_) readLayers(statements_.get(sqlSelectItem_), item, rows);
     return rows;

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "costing/StableMap.h"
 #include "costing/StatementCache.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
@@ -126,7 +127,7 @@ private:
     // Working set.
     bool ws_ = false;
     bool wsTableEmpty_ = false;        // nothing to read: every item starts with no layers
-    std::unordered_map<double, std::vector<Layer>, ItemHash> held_;
+    StableMap<double, std::vector<Layer>, ItemHash> held_;
     std::vector<std::int64_t> changed_;  // HistoryIDs in the table updated since the last flush
     std::vector<std::int64_t> removed_;  // HistoryIDs in the table deleted since the last flush
     std::int64_t stored_ = 0;            // HistoryIDs above this are not in the table yet

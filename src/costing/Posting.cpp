@@ -207,8 +207,7 @@ PostingItem readItem(const db::Statement& st) {
 
 std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
     if (ws_) {
-        auto it = heldItems_.find({item, facility});
-        if (it != heldItems_.end()) return it->second.item;
+        if (auto* e = heldItems_.find({item, facility})) return e->second.item;
     }
     if (cacheActive_) {
         auto it = itemCache_.find({item, facility});
@@ -259,8 +258,8 @@ PostingItem PostingContext::requireItem(int facility, double item) {
 void PostingContext::SaveItem(const PostingItem& x) {
     if (ws_) {
         const auto key = std::make_pair(x.ItemID, x.FacilityID);
-        auto it = heldItems_.find(key);
-        if (it == heldItems_.end()) {
+        auto* it = heldItems_.find(key);
+        if (!it) {
             GetItem(x.FacilityID, x.ItemID);  // holds the record, or that there is none
             it = heldItems_.find(key);
         }

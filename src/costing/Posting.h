@@ -224,7 +224,7 @@ private:
     bool cacheActive_ = false;
     std::map<std::pair<double, int>, PostingItem> itemCache_;
     bool ws_ = false;
-    std::unordered_map<std::pair<double, int>, HeldItem, PairHash> heldItems_;
+    StableMap<std::pair<double, int>, HeldItem, PairHash> heldItems_;
     std::vector<std::pair<double, int>> dirtyItems_;
     std::optional<std::int64_t> lastAutoLine_;  // the last LineNumber given out
     std::optional<std::set<std::pair<double, int>>> kids_;  // the kids list, read once by a working set
