@@ -63,6 +63,12 @@ std::vector<Layer>& tInventoryItemHistoryList::held(double item) {
     return rows;
 }
 
+void tInventoryItemHistoryList::warm(double item) {
+    if (!ws_) return;
+    const auto& rows = held(item);
+    if (!rows.empty()) __builtin_prefetch(rows.data());
+}
+
 void tInventoryItemHistoryList::beginWorkingSet() {
     OpenTable();
     if (ws_) return;

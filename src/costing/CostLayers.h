@@ -110,6 +110,10 @@ public:
     void endWorkingSet();  // flushes, then reads and writes the table again
     void dropWorkingSet();
     bool workingSetActive() const { return ws_; }
+    // With a working set: holds the item's layers and asks the processor to
+    // fetch them, so that the lines of an entry wait for memory together
+    // rather than one after another.
+    void warm(double item);
 
 private:
     std::vector<Layer>& held(double item);

@@ -89,6 +89,12 @@ void PostingContext::setRunningValues(const RunningValues& v) {
 Costing PostingContext::costing() const { return costing_ ? *costing_ : costingSystem(); }
 Timestamp PostingContext::today() const { return today_ ? *today_ : nowTimestamp(); }
 
+void PostingContext::warmLayers(int facility, double item) {
+    if (!ws_) return;
+    layers(facility, LayerMethod::FIFO).warm(item);
+    layers(facility, LayerMethod::LIFO).warm(item);
+}
+
 tInventoryItemHistoryList& PostingContext::layers(int facility, LayerMethod method) {
     auto key = std::make_pair(facility, method == LayerMethod::FIFO ? 0 : 1);
     auto it = layers_.find(key);

@@ -157,6 +157,9 @@ public:
     void flush();
     void endWorkingSet();  // flushes, then works on the tables directly again
     bool workingSetActive() const { return ws_; }
+    // With a working set: the item's FIFO and LIFO layers at the facility
+    // held and on their way into the cache before the entry's lines post.
+    void warmLayers(int facility, double item);
 
     // ---- Items (the posting's own view of tInventoryItemList)
     std::optional<PostingItem> GetItem(int facility, double item);
