@@ -678,6 +678,9 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     };
     if (p.workingSetActive()) {
         // The working set knows every item it has met; the others are read once.
+        for (int step : {0, 1})
+            for (const auto& line : all)
+                for (const auto& [item, facility] : itemsOf(line)) p.prefetchItem(facility, item, step);
         for (size_t i = 0; i < all.size(); ++i)
             for (const auto& [item, facility] : itemsOf(all[i]))
                 if (!p.GetItem(facility, item)) missingOf[i].push_back(missingText(item, facility));

@@ -160,6 +160,12 @@ public:
     // With a working set: the item's FIFO and LIFO layers at the facility
     // held and on their way into the cache before the entry's lines post.
     void warmLayers(int facility, double item);
+    // With a working set: asks the processor for the held item record in
+    // two steps (0: its index line, 1: the record), each taken for all of
+    // an entry's items before the next.
+    void prefetchItem(int facility, double item, int step) {
+        if (ws_) heldItems_.prefetch({item, facility}, step);
+    }
 
     // ---- Items (the posting's own view of tInventoryItemList)
     std::optional<PostingItem> GetItem(int facility, double item);

@@ -30,6 +30,17 @@ public:
             if (Eq()(s.key, k)) return &entries_[s.entry];
         }
     }
+    // Asks the processor for k's index line (step 0) or, once that is in
+    // the cache, for its entry (step 1); nothing changes.
+    void prefetch(const K& k, int step) {
+        if (slots_.empty()) return;
+        if (step == 0) {
+            __builtin_prefetch(&slots_[Hash()(k) & mask_]);
+        } else if (const value_type* e = find(k)) {
+            __builtin_prefetch(e);
+            __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+        }
+    }
     V& at(const K& k) {
         if (value_type* e = find(k)) return e->second;
         throw std::out_of_range("StableMap::at");
