@@ -37,8 +37,8 @@ public:
         if (step == 0) {
             __builtin_prefetch(&slots_[Hash()(k) & mask_]);
         } else if (const value_type* e = find(k)) {
-            __builtin_prefetch(e);
-            __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+            const char* b = reinterpret_cast<const char*>(e);
+            for (size_t at = 0; at < sizeof(value_type); at += 64) __builtin_prefetch(b + at);
         }
     }
     V& at(const K& k) {
