@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <set>
@@ -149,7 +150,17 @@ Row lineFields(const LedgerLine& line) {
 }
 
 // The items a line posts to, in the order of its kind's item pairs.
-using ItemsOfLine = std::vector<std::pair<double, int>>;
+// One or two (item, facility) pairs, without allocating.
+struct ItemsOfLine {
+    ItemsOfLine(std::initializer_list<std::pair<double, int>> l) {
+        for (const auto& x : l) v[n++] = x;
+    }
+    const std::pair<double, int>* begin() const { return v.data(); }
+    const std::pair<double, int>* end() const { return v.data() + n; }
+    const std::pair<double, int>& front() const { return v[0]; }
+    std::array<std::pair<double, int>, 2> v{};
+    size_t n = 0;
+};
 ItemsOfLine itemsOf(const ReceiveLine& l) { return {{l.ItemID, l.Facility}}; }
 ItemsOfLine itemsOf(const SalesLine& l) { return {{l.ItemID, l.FacilityID}}; }
 ItemsOfLine itemsOf(const AdjustLine& l) { return {{l.ItemID, l.Facility}}; }
@@ -670,8 +681,9 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
 
     // Checks before anything is written. Which items are missing is asked
     // in one query per item-and-facility pair of the kind of line.
-    std::map<std::int64_t, size_t> byKey;
-    for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
+    std::map<std::int64_t, size_t> byKey;  // only asked without a working set
+    if (!p.workingSetActive())
+        for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
     std::vector<std::vector<std::string>> missingOf(all.size());
     auto missingText = [](double item, int facility) {
         return "item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
