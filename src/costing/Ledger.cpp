@@ -765,8 +765,9 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
 
     const Costing costing = p.costing();
     const auto& def = store::table(kind.table);
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (auto [item, facility] : kind.itemPairs()) pairs.emplace_back(item, facility);
+    std::vector<std::pair<std::string, std::string>> pairs;  // a working set holds the items already
+    if (!p.workingSetActive())
+        for (auto [item, facility] : kind.itemPairs()) pairs.emplace_back(item, facility);
     p.beginItemCache(kind.table, pairs, entry.LedgerID);
     struct EndCache {
         PostingContext& p;
