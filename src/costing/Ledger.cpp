@@ -695,7 +695,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                 for (const auto& [item, facility] : itemsOf(line)) p.prefetchItem(facility, item, step);
         for (size_t i = 0; i < all.size(); ++i)
             for (const auto& [item, facility] : itemsOf(all[i]))
-                if (!p.GetItem(facility, item)) missingOf[i].push_back(missingText(item, facility));
+                if (!p.ItemExists(facility, item)) missingOf[i].push_back(missingText(item, facility));
                 else p.warmLayers(facility, item);
     }
     if (!p.workingSetActive()) for (const auto& [itemField, facilityField] : kind.itemPairs()) {

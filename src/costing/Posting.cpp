@@ -230,6 +230,13 @@ std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
     return x;
 }
 
+bool PostingContext::ItemExists(int facility, double item) {
+    if (ws_) {
+        if (auto* e = heldItems_.find({item, facility})) return e->second.item.has_value();
+    }
+    return GetItem(facility, item).has_value();
+}
+
 void PostingContext::beginItemCache(const std::string& table, const std::vector<std::pair<std::string, std::string>>& pairs,
                                     std::int64_t ledgerId) {
     if (ws_) return;  // the working set holds the items already

@@ -169,6 +169,8 @@ public:
 
     // ---- Items (the posting's own view of tInventoryItemList)
     std::optional<PostingItem> GetItem(int facility, double item);
+    // Whether the item exists at the facility; a held record is looked at, not copied.
+    bool ItemExists(int facility, double item);
     // Writes the fields posting owns; throws PostingError when the record is gone.
     void SaveItem(const PostingItem& item);
     PostingItem requireItem(int facility, double item);
