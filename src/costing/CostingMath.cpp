@@ -48,9 +48,18 @@ Money mulDiv(Money a, double x, double y) {
     return checked(divRound(num, den));
 }
 
-std::int64_t quantityUnits(double q) { return Money::fromDouble(q).units(); }
+namespace {
+// Whole quantities (the usual case) scale exactly in 64 bits: |q| × 10000 < 10^18.
+bool wholeQuantity(double q) { return std::fabs(q) < 1e14 && q == std::trunc(q); }
+}  // namespace
+
+std::int64_t quantityUnits(double q) {
+    if (wholeQuantity(q)) return static_cast<std::int64_t>(q) * 10000;
+    return Money::fromDouble(q).units();
+}
 
 bool exceedsScaled(std::int64_t n, double q) {
+    if (wholeQuantity(q)) return n > static_cast<std::int64_t>(q) * 10000;
     // For an integer n and a real x: n > x exactly when n > floor(x).
     Binary b = decompose(q);
     i128 r = static_cast<i128>(b.mantissa) * 10000;  // < 2^67

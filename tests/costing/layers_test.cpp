@@ -135,6 +135,14 @@ TEST(CostingMath, ExactHelpers) {
     EXPECT_FALSE(exceedsScaled(-1, -0.00001));
     EXPECT_EQ(quantityUnits(2.00006), 20001);
     EXPECT_EQ(quantityUnits(2.00004), 20000);
+    // Whole quantities take a shorter route; it must agree with the exact one
+    // on both sides of where it stops applying.
+    for (double q : {0.0, -0.0, 3.0, -7.0, 99999999999999.0, -99999999999999.0, 1e14, -1e14, 123456789012345.0}) {
+        const std::int64_t u = Money::fromDouble(q).units();
+        EXPECT_EQ(quantityUnits(q), u) << q;
+        EXPECT_FALSE(exceedsScaled(u, q)) << q;
+        EXPECT_TRUE(exceedsScaled(u + 1, q)) << q;
+    }
 
     PassTime t(1000);
     for (int i = 0; i < 50; ++i) t.step();
