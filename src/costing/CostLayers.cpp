@@ -212,8 +212,8 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
         if (exceedsScaled(quantityUnits(l.Quantity), quantity)) {
             // The layer covers the rest.
             l.Quantity -= quantity;
-            l.Amount = l.CostPerUnit.mulQty(l.Quantity);
-            amount = Money::linear(amount, l.CostPerUnit, -quantity);
+            l.Amount = mulQty(l.CostPerUnit, l.Quantity);
+            amount = linearQty(amount, l.CostPerUnit, -quantity);
             quantity = 0;
             out.partly = l;
             return l.CostPerUnit;
@@ -293,11 +293,11 @@ void tInventoryItemHistoryList::GetNegAdjust(Money& costPerUnit, Money& amount, 
     costPerUnit = Money();
     for (const Layer& l : rows) {
         if (quantity >= l.Quantity) {
-            amount = Money::linear(amount, l.CostPerUnit, l.Quantity);
+            amount = linearQty(amount, l.CostPerUnit, l.Quantity);
             quantity -= l.Quantity;
         } else {
             costPerUnit = l.CostPerUnit;
-            amount = Money::linear(amount, l.CostPerUnit, quantity);
+            amount = linearQty(amount, l.CostPerUnit, quantity);
             return;
         }
     }

@@ -72,6 +72,16 @@ bool exceedsScaled(std::int64_t n, double q) {
     return static_cast<i128>(n) > floorX;
 }
 
+Money linearQty(Money a, Money c, double q) {
+    std::int64_t p, r;
+    if (wholeQuantity(q) && !__builtin_mul_overflow(c.units(), static_cast<std::int64_t>(q), &p) &&
+        !__builtin_add_overflow(a.units(), p, &r))
+        return Money::fromUnits(r);
+    return Money::linear(a, c, q);
+}
+
+Money mulQty(Money c, double q) { return linearQty(Money(), c, q); }
+
 std::int64_t PassTime::ms() const {
     std::int64_t q = thirds_ / 3, r = thirds_ % 3;
     if (r < 0) {

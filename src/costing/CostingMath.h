@@ -26,6 +26,11 @@ std::int64_t quantityUnits(double q);
 // decimals exceeds the quantity wanted".
 bool exceedsScaled(std::int64_t n, double q);
 
+// a + c × q, and c × q: Money::linear and Money::mulQty, with whole quantities
+// computed in 64 bits (exact, so no rounding); same results.
+Money linearQty(Money a, Money c, double q);
+Money mulQty(Money c, double q);
+
 // A PLU number as text: whole numbers without a decimal point
 // ("12345678901234"), others with up to 15 significant digits.
 inline std::string itemIdText(double item) { return store::numberText(item); }

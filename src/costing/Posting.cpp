@@ -1,4 +1,5 @@
 #include "costing/Posting.h"
+#include "costing/CostingMath.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -359,7 +360,7 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
         // The layers ran out: what is missing is valued at the default cost,
         // and the running value stays where it was.
         x.LIFOCostPerUnit = x.DefaultCost;
-        x.LIFOTotalAmount = x.DefaultCost.mulQty(r);
+        x.LIFOTotalAmount = mulQty(x.DefaultCost, r);
     }
 
     x.QuantityOnHand = x.QuantityOnHand - q;
@@ -395,7 +396,7 @@ ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, doub
     x.LIFOTotalAmount = t;
 
     x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
+    Money v = mulQty(x.AVGCostPerUnit, x.QuantityOnHand);
     if (v > Money())
         AVGValue() -= x.AvgTotalAmount - v;
     else
@@ -469,23 +470,23 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             Money& running = (this->*side.value)();
             S.*side.cost = Money();
             S.*side.total = Money();
-            D.*side.total = Money::linear(D.*side.total, c, left);
-            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, c.mulQty(left), item);
-            running = Money::linear(running, c, left);
+            D.*side.total = linearQty(D.*side.total, c, left);
+            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, mulQty(c, left), item);
+            running = linearQty(running, c, left);
         }
     }
 
     Money v;
     if (S.QuantityOnHand - q >= 0) {
-        v = S.AVGCostPerUnit.mulQty(q);
+        v = mulQty(S.AVGCostPerUnit, q);
         AVGValue() -= v;
         S.AvgTotalAmount -= v;
     } else if (S.QuantityOnHand > 0) {
-        v = Money::linear(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
+        v = linearQty(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
         AVGValue() -= S.AvgTotalAmount;
         S.AvgTotalAmount = Money();
     } else {
-        v = c.mulQty(q);
+        v = mulQty(c, q);
     }
     if (D.QuantityOnHand >= 0) {
         AVGValue() += v;
@@ -574,20 +575,20 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             F.*side.cost = Money();
             F.*side.total = Money();
             change.workingItem = T.ItemID;
-            T.*side.total = Money::linear(T.*side.total, k, w);
-            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, k.mulQty(w), T.ItemID);
-            running = Money::linear(running, k, w);
+            T.*side.total = linearQty(T.*side.total, k, w);
+            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, mulQty(k, w), T.ItemID);
+            running = linearQty(running, k, w);
         }
     }
 
     const double p = q * F.SalesUnit / T.SalesUnit;
     Money v;
     if (F.QuantityOnHand - q >= 0) {
-        v = F.AVGCostPerUnit.mulQty(q);
+        v = mulQty(F.AVGCostPerUnit, q);
         AVGValue() -= v;
         F.AvgTotalAmount -= v;
     } else if (F.QuantityOnHand > 0) {
-        v = Money::linear(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
+        v = linearQty(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
         AVGValue() -= F.AvgTotalAmount;
         F.AvgTotalAmount = Money();
     }

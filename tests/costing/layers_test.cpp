@@ -143,6 +143,24 @@ TEST(CostingMath, ExactHelpers) {
         EXPECT_FALSE(exceedsScaled(u, q)) << q;
         EXPECT_TRUE(exceedsScaled(u + 1, q)) << q;
     }
+    // a + c x q: the 64-bit route for whole quantities gives what the exact
+    // one gives, and leaves products past 64 bits (or fractions) to it.
+    for (double q : {0.0, 5.0, -3.0, 2.5, 1e13, 99999999999999.0, 1e14}) {
+        for (Money c : {M("1.2345"), M("-0.0001"), Money::fromUnits(90000)}) {
+            for (Money a : {Money(), M("-7.5")}) {
+                SCOPED_TRACE(testing::Message() << q << " " << c.units() << " " << a.units());
+                bool exactThrew = false, fastThrew = false;
+                Money e, f;
+                try { e = Money::linear(a, c, q); } catch (const MoneyError&) { exactThrew = true; }
+                try { f = linearQty(a, c, q); } catch (const MoneyError&) { fastThrew = true; }
+                EXPECT_EQ(fastThrew, exactThrew);
+                if (!exactThrew && !fastThrew) {
+                    EXPECT_EQ(f, e);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mulQty(M("2.5"), 4), M("10"));
 
     PassTime t(1000);
     for (int i = 0; i < 50; ++i) t.step();
