@@ -115,6 +115,11 @@ sum="$items $total"
 set -- $sum
 [ "$1" = "$2" ] || fail "FIFO total $2 is not the sum of the items $1"
 
+# A replay is one progress phase on stderr, not a line per entry.
+run recalc --all >/dev/null 2>"$work/err" || fail "recalc --all"
+[ "$(cat "$work/err")" = "$(printf 'Preparing to Recalculate Inventory ...\nRecalculating Transactions ...')" ] ||
+    fail "recalc progress: $(cat "$work/err")"
+
 # --recalc recalculates right after a back-dated entry.
 printf '100,1,1,1\n' >"$work/late.txt"
 run post receive "$work/late.txt" --at "2024-01-15 08:00:00" --recalc >"$work/out" 2>/dev/null || fail "post --recalc"

@@ -10,57 +10,10 @@
 #include "app/cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
-#include "platform/Frontend.h"
 
 namespace arvo::cli {
 
 namespace {
-
-// A run names every entry it replays in its caption; on a terminal that is
-// one line per entry, so those captions become one bar.
-class OneBarProgress : public Progress {
-public:
-    explicit OneBarProgress(std::unique_ptr<Progress> inner) : inner_(std::move(inner)) {}
-    void setCaption(const std::string& caption) override {
-        static const std::string entry = "Recalculating Transaction ";
-        const std::string shown = caption.rfind(entry, 0) == 0 ? "Recalculating Transactions" : caption;
-        if (shown != last_) inner_->setCaption(shown);
-        last_ = shown;
-    }
-    void setRange(long long min, long long max) override { inner_->setRange(min, max); }
-    void setPosition(long long position) override { inner_->setPosition(position); }
-
-private:
-    std::unique_ptr<Progress> inner_;
-    std::string last_;
-};
-
-class OneBarFrontend : public Frontend {
-public:
-    explicit OneBarFrontend(Frontend& inner) : inner_(inner) {}
-    int showMessage(const std::string& m, MsgType t, int b) override { return inner_.showMessage(m, t, b); }
-    std::unique_ptr<Progress> createProgress(const std::string& caption) override {
-        auto p = std::make_unique<OneBarProgress>(inner_.createProgress(caption));
-        p->setCaption(caption);
-        return p;
-    }
-    void showWait(const std::string& m) override { inner_.showWait(m); }
-    void closeWait() override { inner_.closeWait(); }
-    void processEvents() override { inner_.processEvents(); }
-
-private:
-    Frontend& inner_;
-};
-
-// Puts the previous frontend back however the command ends.
-class FrontendScope {
-public:
-    explicit FrontendScope(Frontend& f) : previous_(frontend()) { setFrontend(&f); }
-    ~FrontendScope() { setFrontend(&previous_); }
-
-private:
-    Frontend& previous_;
-};
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto* cmd = app.add_subcommand(
@@ -82,9 +35,6 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         tInventory& inv = ctx.inventory(/*writes=*/true);
         costing::LedgerService ledger(inv);
         costing::Recalculation recalc(inv, ledger);
-        OneBarFrontend bar(frontend());
-        FrontendScope scope(bar);
-
         costing::RecalcResult r;
         if (*all) {
             r = recalc.recalculateAll();

@@ -1,9 +1,11 @@
 #include "app/cli/TerminalFrontend.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace arvo::cli {
@@ -29,7 +31,10 @@ public:
         }
     }
     void setCaption(const std::string& c) override {
-        if (drawn_) endProgressLine();
+        if (drawn_) {
+            draw(true);  // the phase's last position, not the last one drawn
+            endProgressLine();
+        }
         drawn_ = false;
         caption_ = c;
     }
@@ -73,6 +78,54 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+// A run names every entry it replays in its caption ("Recalculating
+// Transaction n of m"), and each entry drives the bar through its own lines
+// and its replenishment pass ("Auto Transferring Stock"). On a terminal that
+// would be a new bar per entry, so the replay becomes one bar over the
+// entries: the first such caption sets its range, later ones its position,
+// and what the entries set inside it is left out. The steps before the
+// replay (revert) pass through as they are.
+class OneBarProgress : public Progress {
+public:
+    explicit OneBarProgress(std::unique_ptr<Progress> inner) : inner_(std::move(inner)) {}
+    void setCaption(const std::string& caption) override {
+        static const std::string entry = "Recalculating Transaction ";
+        long long n = 0, m = 0;
+        if (caption.rfind(entry, 0) == 0 && parseOf(caption.substr(entry.size()), n, m)) {
+            if (!replaying_) {
+                replaying_ = true;
+                inner_->setCaption("Recalculating Transactions");
+                inner_->setRange(0, m);
+            }
+            inner_->setPosition(n);
+            return;
+        }
+        if (!replaying_) inner_->setCaption(caption);
+    }
+    void setRange(long long min, long long max) override {
+        if (!replaying_) inner_->setRange(min, max);
+    }
+    void setPosition(long long position) override {
+        if (!replaying_) inner_->setPosition(position);
+    }
+
+private:
+    // "n of m" with whole numbers.
+    static bool parseOf(const std::string& s, long long& n, long long& m) {
+        auto of = s.find(" of ");
+        if (of == std::string::npos) return false;
+        auto num = [](std::string_view t, long long& v) {
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+            return ec == std::errc() && end == t.data() + t.size();
+        };
+        std::string_view v(s);
+        return num(v.substr(0, of), n) && num(v.substr(of + 4), m);
+    }
+
+    std::unique_ptr<Progress> inner_;
+    bool replaying_ = false;
+};
+
 const char* typeWord(MsgType t) {
     switch (t) {
     case MsgType::Warning: return "warning: ";
@@ -107,7 +160,9 @@ int TerminalFrontend::showMessage(const std::string& message, MsgType type, int 
 }
 
 std::unique_ptr<Progress> TerminalFrontend::createProgress(const std::string& caption) {
-    return std::make_unique<StderrProgress>(caption);
+    auto p = std::make_unique<OneBarProgress>(std::make_unique<StderrProgress>(caption));
+    p->setCaption(caption);
+    return p;
 }
 
 void TerminalFrontend::showWait(const std::string& message) {
