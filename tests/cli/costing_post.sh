@@ -35,6 +35,9 @@ grep -q '^line 2: the same item and facility as line 1$' "$work/err" || fail "du
 grep -q '^line 3: Please enter Item ID$' "$work/err" || fail "missing item: $(cat "$work/err")"
 grep -q '^line 4: Item 100 does not exist at facility 9$' "$work/err" || fail "unknown item: $(cat "$work/err")"
 [ "$(dump)" = "$empty" ] || fail "a refused entry wrote something"
+printf '100,1,-3,10\n' >"$work/bad.txt"
+if run post sales "$work/bad.txt" --at "2024-03-01 10:00:00" >/dev/null 2>"$work/err"; then fail "negative sale accepted"; fi
+grep -q '^line 1: Sales Quantity cannot be negative$' "$work/err" || fail "negative sale: $(cat "$work/err")"
 
 printf '100,1,10,10\n100,2,4,10\n200,1,2,24\n201,1,5,5\n' >"$work/receive.txt"
 run post receive "$work/receive.txt" --at "2024-03-01 10:00:00" >"$work/out" 2>/dev/null || fail "receive"

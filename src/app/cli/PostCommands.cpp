@@ -229,6 +229,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         if (l.ItemID == 0) return {"Please enter an Item ID"};
         if (l.FacilityID == 0) return {"Please enter a Facility ID"};
         if (l.SalesQty == 0) return {"Please enter a Sales Quantity"};
+        // The sales window's field takes no sign; a return is a receipt or an adjustment.
+        if (l.SalesQty < 0) return {"Sales Quantity cannot be negative"};
         auto x = p.GetItem(l.FacilityID, l.ItemID);
         if (!x) return {notAt(l.ItemID, l.FacilityID)};
         if (inactive(*x)) return {"This item is inactive or dead"};
