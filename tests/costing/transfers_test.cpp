@@ -284,6 +284,82 @@ TEST_F(SuperTest, ACycleOfReOrderFromIdEndsQuietly) {
     EXPECT_EQ(item(F, 400).QuantityOnHand + item(F, 401).QuantityOnHand, 1) << "stock is kept";
 }
 
+// Settings with which a replenishment cannot move stock (or, followed
+// literally, would call itself for ever) end the pass without a transfer.
+struct StuckCase {
+    const char* name;
+    std::function<void(store::tInventoryItem&)> single, source;
+};
+
+class ReplenishmentStopsTest : public SuperTest, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(ReplenishmentStopsTest, WithoutATransfer) {
+    const auto& c = GetParam();
+    caseAndSingle();
+    if (c.single) addItem(F, Single, [&](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.ReOrderPoint = 2;
+        r.ReOrderQty = 12;
+        r.LowPoint = true;
+        r.ReOrderFromID = Case;
+        c.single(r);
+    });
+    if (c.source) addItem(F, Case, [&](store::tInventoryItem& r) {
+        r.SalesUnit = 12;
+        c.source(r);
+    });
+    post(EntryType::Receive, {receive(2, "24", Case, F), receive(5, "5", Single, F)});
+    post(EntryType::Sales, {sale(3, Single, F)});
+    EXPECT_TRUE(autoTransfers().empty());
+    EXPECT_EQ(item(F, Single).QuantityOnHand, 2);
+    EXPECT_EQ(item(F, Case).QuantityOnHand, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplenishmentStopsTest,
+    ::testing::Values(
+        StuckCase{"ItsOwnSource", [](store::tInventoryItem& r) { r.ReOrderFromID = Single; }, {}},
+        StuckCase{"NothingToOrder", [](store::tInventoryItem& r) { r.ReOrderQty = 0; }, {}},
+        StuckCase{"NoSalesUnit", [](store::tInventoryItem& r) { r.SalesUnit = 0; }, {}},
+        StuckCase{"SourceWithoutSalesUnit", {}, [](store::tInventoryItem& r) { r.SalesUnit = 0; }},
+        StuckCase{"SourceMissing", [](store::tInventoryItem& r) { r.ReOrderFromID = 999; }, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// Lines that cannot be posted refuse the whole entry, naming the line;
+// nothing of it is written.
+TEST_F(SuperTest, LinesThatMoveNothingAnywhereAreRefused) {
+    caseAndSingle();
+    addItem(2, I);
+    addItem(1, I);
+    post(EntryType::Receive, {receive(2, "24", Case, F), receive(4, "8", I, 1)});
+    const PostingItem case0 = item(F, Case), i0 = item(1, I);
+
+    SuperManualTransferLine toItself;
+    toItself.FromItemID = Case;
+    toItself.ToItemID = Case;
+    toItself.FacilityID = F;
+    toItself.TransferQty = 1;
+    const std::vector<std::pair<EntryType, LedgerLine>> refused = {
+        {EntryType::Transfer, transfer(1, "2", 1, 1)},
+        {EntryType::SuperManualTransfer, toItself},
+    };
+    for (const auto& [type, line] : refused) {
+        auto h = ledger->createEntry(type, std::nullopt, std::nullopt);
+        ledger->addLine(h.LedgerID, line);
+        const std::string draft = dumpDatabase(db());
+        try {
+            ledger->commit(h.LedgerID);
+            ADD_FAILURE() << "committed " << static_cast<int>(type);
+        } catch (const PostingError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be posted"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(dumpDatabase(db()), draft) << "nothing of the refused entry is posted";
+        ledger->cancel(h.LedgerID);
+    }
+    EXPECT_EQ(item(F, Case).values(), case0.values());
+    EXPECT_EQ(item(1, I).values(), i0.values());
+}
+
 TEST_F(SuperTest, KidsAtAnotherFacilityAreReplenishedThereWithThatFacilitysLayers) {
     caseAndSingle();
     addItem(2, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
