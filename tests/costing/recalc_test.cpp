@@ -321,6 +321,30 @@ TEST_F(RecalcTest, AnItemFirstMovedInsideTheReplayedRangeStartsFromZero) {
     EXPECT_EQ(item(1, B).FIFOTotalAmount, M("6"));
 }
 
+TEST_F(RecalcTest, ALineWhoseItemNoLongerExistsIsPassedOverKeepingItsValues) {
+    addItem(1, A);
+    addItem(1, B);
+    addItem(2, A);
+    receipts(3);
+    entry(EntryType::Receive, {receive(4, "8", B)}, at(40));
+    entry(EntryType::Transfer, {transfer(1, M("2"), A, 1, 2)}, at(50));
+    auto lineB = std::get<ReceiveLine>(ledger->lines(ledger->headersDescending()[1].LedgerID).at(0));
+    auto lineT = std::get<TransferLine>(ledger->lines(ledger->headersDescending()[0].LedgerID).at(0));
+    inv->ItemList->DeleteItem(1, B);
+    inv->ItemList->DeleteItem(2, A);  // the transfer's destination
+
+    auto res = recalc.recalculateAll();
+    EXPECT_EQ(res.replayed, 5);
+    auto nowB = std::get<ReceiveLine>(ledger->lines(ledger->headersDescending()[1].LedgerID).at(0));
+    auto nowT = std::get<TransferLine>(ledger->lines(ledger->headersDescending()[0].LedgerID).at(0));
+    EXPECT_EQ(nowB.Old, lineB.Old);
+    EXPECT_EQ(nowB.New, lineB.New);
+    EXPECT_EQ(nowT.FromNew, lineT.FromNew);
+    EXPECT_EQ(nowT.ToNew, lineT.ToNew);
+    EXPECT_EQ(item(1, A).QuantityOnHand, 2 + 3 + 1) << "the transfer moved nothing from facility 1";
+    EXPECT_EQ(inv->FIFOValue, item(1, A).FIFOTotalAmount) << "the totals are the remaining items' sums";
+}
+
 TEST_F(RecalcTest, TheNewestAutomaticTransferBeforeTheStartWinsOverAnOlderLine) {
     addItem(1, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
     addItem(1, Single, [](store::tInventoryItem& r) {
