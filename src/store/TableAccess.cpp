@@ -1,5 +1,7 @@
 #include "store/TableAccess.h"
 
+#include <optional>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -463,6 +465,33 @@ void TableList::BackUpTable(const fs::path& source, const fs::path& destination)
     if (!columns.empty())
         dst->exec("INSERT INTO main." + def_.quotedName() + " (" + into + ") SELECT " + from +
                   " FROM arvo_source." + def_.quotedName());
+    // The copy keeps numbering above every number the source handed out,
+    // deleted ones included (copying the rows alone would only reach the
+    // highest number still in use), and above its own.
+    auto hasSequence = [&](const char* schema) {
+        db::Statement st = dst->prepare(std::string("SELECT 1 FROM ") + schema +
+                                        ".sqlite_schema WHERE type = 'table' AND name = 'sqlite_sequence'");
+        return st.step();
+    };
+    if (hasSequence("main") && hasSequence("arvo_source")) {
+        std::optional<std::int64_t> handedOut;
+        {
+            db::Statement st = dst->prepare("SELECT seq FROM arvo_source.sqlite_sequence WHERE name = ?1");
+            st.bind(1, def_.name);
+            if (st.step()) handedOut = st.getInt(0);
+        }
+        if (handedOut) {
+            db::Statement up = dst->prepare(
+                "UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
+            up.bindAll(def_.name, *handedOut);
+            up.run();
+            if (dst->changes() == 0) {
+                db::Statement ins = dst->prepare("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)");
+                ins.bindAll(def_.name, *handedOut);
+                ins.run();
+            }
+        }
+    }
     t.commit();
 }
 

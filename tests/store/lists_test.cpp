@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Session.h"
+#include "store/Catalogue.h"
 #include "store/DepartmentList.h"
 #include "store/FacilityList.h"
 #include "store/ItemTypeList.h"
@@ -387,6 +388,29 @@ TEST_F(ListsTest, BackUpCopiesTheTableAndDeleteDropsIt) {
     departments.CloseTable();
     departments.BackUpTable(backup, env.dataDir());
     EXPECT_EQ(departments.GetDepartment(5), d);
+}
+
+// A number handed out and deleted before a backup is not handed out again by
+// the backup, nor after a restore from it.
+TEST_F(ListsTest, BackUpAndRestoreKeepNumberingAboveDeletedNumbers) {
+    TableList ledger(session, table("tInventoryLedger"));
+    ledger.OpenTable();
+    auto add = [](db::Database& db) {
+        db.exec("INSERT INTO tInventoryLedger (EntryType) VALUES (2)");
+        return db.lastInsertRowId();
+    };
+    for (int i = 0; i < 3; ++i) add(session.db());
+    session.db().exec("DELETE FROM tInventoryLedger WHERE LedgerID = 3");
+
+    const fs::path backup = env.root() / "backups" / "numbers";
+    ledger.BackUpTable(env.dataDir(), backup);
+    {
+        db::Database copy(backup / kDatabaseFile);
+        EXPECT_EQ(add(copy), 4) << "number 3 was handed out before the backup";
+    }
+    ledger.DeleteTable(env.dataDir());
+    ledger.BackUpTable(backup, env.dataDir());
+    EXPECT_EQ(add(session.db()), 5) << "above the backup's numbers after a restore";
 }
 
 TEST_F(ListsTest, BackingUpATableThatDoesNotExistCopiesNothingAndMakesNoFolder) {
