@@ -3,6 +3,7 @@
 // the same file-backed connection.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -59,6 +60,16 @@ void BM_TableCheckMatching(benchmark::State& state) {
         if (store::checkTable(b.db, t) != store::CheckResult::Unchanged)
             state.SkipWithError("the table did not match");
     }
+    // The bare engine on this very connection, prepared each time as the
+    // check prepares its query: the floor beside the figure above.
+    constexpr int kRounds = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        auto st = b.db.prepare("SELECT 1");
+        benchmark::DoNotOptimize(st.step());
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    state.counters["select1_us"] = spent.count() / kRounds;
 }
 BENCHMARK(BM_TableCheckMatching)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
