@@ -347,9 +347,12 @@ public:
         if (has(kidExists_, {sid, item, fac})) return;
         if (!hasSalesUnit(item, fac)) return;
         if (found) {
-            // All components of a super item stay in one facility.
+            // All components of a super item stay in one facility: that of
+            // its first component. One that has none yet takes this one as
+            // its first (refusing it would leave the super item empty for
+            // ever, as far as files go).
             std::optional<db::Value> first = value(firstKid_, {sid});
-            if (!first || asDouble(*first) != asDouble(fac)) return;
+            if (first && asDouble(*first) != asDouble(fac)) return;
         }
         if (std::optional<db::Value> owner = value(ownerOf_, {item, fac})) {
             m.results.addLine("Item Number: " + fieldText(items_.field("ItemID"), item) + ",  Facility Number: " +

@@ -147,8 +147,9 @@ TEST_F(MasterDataTest, ItemTypeUpdateSetsChangedAndKeepsEmptyProfit) {
 
 TEST_F(MasterDataTest, SuperItemKidsStayInOneFacility) {
     for (auto [id, fac, unit] : std::initializer_list<std::tuple<double, int, double>>{
-             {1.0, 1, 1.0}, {2.0, 1, 1.0}, {3.0, 2, 1.0}, {4.0, 1, 0.0}})
+             {1.0, 1, 1.0}, {2.0, 1, 1.0}, {3.0, 2, 1.0}, {4.0, 1, 0.0}, {5.0, 2, 1.0}, {6.0, 1, 1.0}})
         insert(session, "tInventoryItemList", {{"ItemID", D(id)}, {"FacilityID", I(fac)}, {"SalesUnit", D(unit)}});
+    // A super item without components takes its first one from the file.
     insert(session, "tInventorySuperItemList", {{"SuperItemID", I(10)}, {"SuperItemName", T("Lonely")}});
     MasterResult r = importFile(Entity::SuperItem,
                                 "\"SuperItemID\",\"ItemID\",\"FacilityID\",\"SuperItemName\"\r\n"
@@ -156,7 +157,8 @@ TEST_F(MasterDataTest, SuperItemKidsStayInOneFacility) {
                                 "\"20\",\"2\",\"1\",\"Case\"\r\n"
                                 "\"20\",\"3\",\"2\",\"Case\"\r\n"
                                 "\"21\",\"4\",\"1\",\"Kit\"\r\n"
-                                "\"10\",\"2\",\"1\",\"Renamed\"\r\n"
+                                "\"10\",\"5\",\"2\",\"Renamed\"\r\n"
+                                "\"10\",\"6\",\"1\",\"Renamed\"\r\n"
                                 "\"22\",\"1\",\"1\",\"Dup\"\r\n");
     ASSERT_EQ(r.outcome, Outcome::Completed);
     auto kids = [&] {
@@ -167,7 +169,7 @@ TEST_F(MasterDataTest, SuperItemKidsStayInOneFacility) {
                                  std::to_string(st.getInt(2)) + " ";
         return out;
     };
-    EXPECT_EQ(kids(), "20:1@1 20:2@1 ");
+    EXPECT_EQ(kids(), "10:5@2 20:1@1 20:2@1 ") << "the second component of 10 is at another facility";
     EXPECT_EQ(q("SELECT group_concat(SuperItemID || '=' || SuperItemName, ' ') FROM "
                 "(SELECT * FROM tInventorySuperItemList ORDER BY SuperItemID)"),
               T("10=Renamed 20=Case 21=Kit 22=Dup"));
