@@ -117,6 +117,29 @@ TEST_F(KDB2TextTest, MemoFieldsTravelThroughTheCompanionFile) {
     EXPECT_FALSE(fs::exists(env.dataDir() / "nomemo.mem"));
 }
 
+TEST_F(KDB2TextTest, MemoBytesAreTakenFromTheMemoFieldWhereverTheHeaderPutsIt) {
+    const store::TableDef& polling = store::table("tInventoryPollingList");
+    store::checkTable(db, polling);
+    // The memo field first in the file, second in the table.
+    test::writeFile(env.dataDir() / "in.mem", "REG1\r\nREG2REG3");
+    ImportResult r = importText("\"Machines\",\"FacilityID\"\r\n\"10\",\"1\"\r\n\"4\",\"2\"\r\n", true, &polling);
+    ASSERT_TRUE(r.completed) << r.failure;
+    auto st = db.prepare("SELECT group_concat(FacilityID || '=' || Machines, '|') FROM "
+                         "(SELECT * FROM tInventoryPollingList ORDER BY FacilityID)");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.getText(0), "1=REG1\r\nREG2|2=REG3");
+}
+
+TEST_F(KDB2TextTest, AnExportThatFailsLeavesTheEarlierFileAsItWas) {
+    addFacility(1, "Main");
+    component("out.txt").ExportTable(facilities);
+    const std::string earlier = test::readFile(env.dataDir() / "out.txt");
+    addFacility(2, "Two\nlines");
+    EXPECT_THROW(component("out.txt").ExportTable(facilities), TArvoInvtKDBToTextError);
+    EXPECT_EQ(test::readFile(env.dataDir() / "out.txt"), earlier);
+    EXPECT_FALSE(fs::exists(env.dataDir() / "out.txt.part"));
+}
+
 TEST_F(KDB2TextTest, RangeLimitsTheRowsWritten) {
     for (int id = 1; id <= 100; ++id) addFacility(id, "F" + std::to_string(id));
     const std::string header = "\"FacilityID\",\"FacilityName\"\r\n";
