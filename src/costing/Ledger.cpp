@@ -372,6 +372,15 @@ void LedgerService::forgetTables() {
 
 void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entries) {
     ensureTables();
+    // A line read, with its entry, its rowid and its place in the entry.
+    struct Read {
+        std::int64_t ledgerId;
+        std::int64_t rowid;
+        LineOrderKey order;
+        LedgerLine line;
+    };
+    std::vector<Read> read;
+    std::vector<std::uint32_t> order;
     for (const Kind& kind : kKinds) {
         std::vector<std::int64_t> ids;
         for (const LedgerHeader* h : entries)
@@ -392,33 +401,74 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
         constexpr size_t kChunk = 256;
         for (size_t from = 0; from < ids.size(); from += kChunk) {
             const size_t n = std::min(kChunk, ids.size() - from);
+            std::vector<std::int64_t> wanted(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                             ids.begin() + static_cast<std::ptrdiff_t>(from + n));
+            std::sort(wanted.begin(), wanted.end());
+            wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
             std::string params;
             for (size_t k = 0; k < n; ++k) params += (k ? ",?" : "?") + std::to_string(k + 1);
-            auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
-                                       " WHERE LedgerID IN (" + params + ") ORDER BY LedgerID");
-            for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
-            StepGuard guard(st);
-            rows::Columns cols(st);
-            const int ledgerCol = cols.at("LedgerID");
-            const int rowidCol = st.columnCount() - 1;
-            std::unordered_map<std::int64_t, std::vector<std::pair<LedgerLine, std::int64_t>>> read;
-            for (size_t k = 0; k < n; ++k) read[ids[from + k]];  // entries without lines too
-            while (st.step()) read[st.getInt(ledgerCol)].emplace_back(readLine(kind.type, cols, false), st.getInt(rowidCol));
+            // Where the lines lie by rowid, from the entry index alone (it
+            // holds the rowid). Lines entered together lie together: their
+            // range is then read straight from the table, the lines of other
+            // entries in it passed over, instead of finding every line's row
+            // from the index.
+            std::int64_t low = 0, high = -1, lines = 0;
+            {
+                auto& bounds = statements_.get("SELECT min(rowid), max(rowid), count(*) FROM " + def.quotedName() +
+                                               " WHERE LedgerID IN (" + params + ")");
+                for (size_t k = 0; k < n; ++k) bounds.bind(static_cast<int>(k + 1), ids[from + k]);
+                StepGuard guard(bounds);
+                if (bounds.step() && bounds.getInt(2) > 0) {
+                    low = bounds.getInt(0);
+                    high = bounds.getInt(1);
+                    lines = bounds.getInt(2);
+                }
+            }
+            read.clear();
+            if (lines > 0) {
+                read.reserve(static_cast<size_t>(lines));
+                const bool byRange = high - low < 2 * lines + 64;
+                auto& st = byRange ? statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
+                                                     " WHERE rowid BETWEEN ?1 AND ?2")
+                                   : statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
+                                                     " WHERE LedgerID IN (" + params + ")");
+                if (byRange) {
+                    st.bind(1, low).bind(2, high);
+                } else {
+                    for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
+                }
+                StepGuard guard(st);
+                rows::Columns cols(st);
+                const int ledgerCol = cols.at("LedgerID");
+                const int rowidCol = st.columnCount() - 1;
+                while (st.step()) {
+                    const std::int64_t id = st.getInt(ledgerCol);
+                    if (byRange && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
+                    LedgerLine line = readLine(kind.type, cols, false);
+                    const LineOrderKey key = facilityItemOrder(line);
+                    read.push_back({id, st.getInt(rowidCol), key, std::move(line)});
+                }
+            }
             // Each entry's lines in the order linesOf gives them (the key is
             // unique within an entry, so the order is total).
-            for (auto& [ledgerId, got] : read) {
-                std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
-                    return facilityItemOrder(a.first) < facilityItemOrder(b.first);
-                });
-                auto& lines = prefetched_[ledgerId];
-                auto& rowids = prefetchedRowids_[ledgerId];
+            order.resize(read.size());
+            for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return std::tie(read[a].ledgerId, read[a].order) < std::tie(read[b].ledgerId, read[b].order);
+            });
+            size_t k = 0;
+            for (std::int64_t id : wanted) {  // entries without lines too
+                auto& lines = prefetched_[id];
+                auto& rowids = prefetchedRowids_[id];
                 lines.clear();
                 rowids.clear();
-                lines.reserve(got.size());
-                rowids.reserve(got.size());
-                for (auto& [line, rowid] : got) {
-                    lines.push_back(std::move(line));
-                    rowids.push_back(rowid);
+                size_t end = k;
+                while (end < order.size() && read[order[end]].ledgerId == id) ++end;
+                lines.reserve(end - k);
+                rowids.reserve(end - k);
+                for (; k < end; ++k) {
+                    lines.push_back(std::move(read[order[k]].line));
+                    rowids.push_back(read[order[k]].rowid);
                 }
             }
         }

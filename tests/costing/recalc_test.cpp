@@ -677,6 +677,33 @@ TEST_P(RecalcPropertyTest, BatchedRunAfterCommitsAFailedCommitAndARevertReadsWha
     expectBatchedRunMatchesEntryByEntry(true);
 }
 
+// A batched run reads the lines of the entries it replays ahead of them,
+// straight through the table where they lie together; here the entries to
+// replay lie at both ends of it with many lines of other entries between.
+TEST_P(RecalcPropertyTest, BatchedRunReadsTheLinesOfEntriesFarApartInTheTable) {
+    items();
+    entry(EntryType::Receive, {receive(40, "2.50", A, 1), receive(40, "13.3333", B, 2)}, at(1));
+    entry(EntryType::Sales, {sale(0.5, A, 1), sale(1, B, 2), sale(0.25, Single, 1)}, at(5000));
+    std::mt19937 rng(GetParam());
+    for (int n = 1; n <= 100; ++n)  // dated before the sale above: a run replays them
+        entry(EntryType::Sales, {sale(0.125 * (1 + rng() % 4), A, 1), sale(1 + rng() % 2, B, 2)}, at(10 * n));
+    recalc.recalculatePending();
+    entry(EntryType::Sales, {sale(3, A, 1), sale(2.5, Single, 1)}, at(4990));
+    const auto run = [&] {
+        db::Transaction undo(db());
+        auto r = recalc.recalculatePending();
+        EXPECT_TRUE(r.fromSnapshots);
+        EXPECT_LE(r.replayed, 5);  // a few entries, at both ends of the table
+    };
+    run();
+    ledger->forgetTables();
+    inv->loadTotals();
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "whole ledger" : "from snapshots");
+        expectBatchedRunMatchesEntryByEntry(all);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
