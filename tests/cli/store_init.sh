@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # arvoinv init creates every table of an empty data directory and reports
 # what it did; a second init changes nothing; tables counts records without
-# writing; a second writer is refused while the directory is in use.
+# writing; a second writer is refused while the directory is in use (readers
+# are not); settings get/set go through the settings file; --help and
+# --version answer without a data directory.
 set -euo pipefail
 ARVOINV="$1"
 work=$(mktemp -d)
@@ -30,4 +32,27 @@ printf '"FacilityID","FacilityName"\r\n"3","Harbour"\r\n' >"$work/fac.txt"
 run import facility "$work/fac.txt" >/dev/null 2>&1 || fail "import facility"
 run init >"$work/out"
 grep -q '^created 3.FIFOHistory$' "$work/out" || fail "layer tables of a new facility: $(cat "$work/out")"
+
+# Another live process holds the directory: writers are refused, naming it,
+# and write nothing; readers go on.
+sleep 60 &
+holder=$!
+trap 'kill $holder 2>/dev/null; rm -rf "$work"' EXIT
+printf '%s\nsleep\n%s\n' "$holder" "$(hostname)" >"$work/data/ArvoInventory.lock"
+before=$(run tables)
+run import facility "$work/fac.txt" >/dev/null 2>"$work/err" && fail "a second writer was let in"
+grep -q "is in use by sleep (process $holder" "$work/err" || fail "second writer: $(cat "$work/err")"
+[ "$(run tables)" = "$before" ] || fail "the refused writer changed something"
+kill $holder
+wait $holder 2>/dev/null || true
+run init >/dev/null || fail "the lock of a finished process is stale"
+
+# Settings: a value written reads back; a missing one reads empty.
+run settings set General Margin TRUE || fail "settings set"
+[ "$(run settings get General Margin)" = "TRUE" ] || fail "settings get"
+[ -z "$(run settings get General NoSuchKey)" ] || fail "a missing key is not empty"
+grep -q '^Margin=TRUE' "$ARVO_ENGINE_DIR/ipin424.cgr" || fail "settings file: $(cat "$ARVO_ENGINE_DIR/ipin424.cgr")"
+
+"$ARVOINV" --version | grep -q '^arvoinv [0-9]' || fail "--version"
+"$ARVOINV" --help | grep -q 'settings' || fail "--help"
 echo ok
