@@ -547,8 +547,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
             // the layers will hold, and journaling stops with them.
             resetMovedItems(db);
             result.itemsReverted = db.changes();
-            snapshots.discard();
-            for (const auto& t : snapshots.journaledTables()) db.exec("DELETE FROM " + q(t));
+            snapshots.discardAndEmpty();
             setPosition(bar, 13);
         }
         setPosition(bar, 14);

@@ -287,4 +287,15 @@ void Snapshots::discard() {
     tx.commit();
 }
 
+void Snapshots::discardAndEmpty() {
+    db::Transaction tx(db_);
+    discard();
+    for (const auto& t : journaledTables()) {
+        db_.exec("DROP TRIGGER IF EXISTS " + Database::quote(t + ".SnapshotUpdate"));
+        db_.exec("DROP TRIGGER IF EXISTS " + Database::quote(t + ".SnapshotDelete"));
+        db_.exec("DELETE FROM " + Database::quote(t));
+    }
+    tx.commit();
+}
+
 }  // namespace arvo::costing

@@ -704,6 +704,25 @@ TEST_P(RecalcPropertyTest, BatchedRunReadsTheLinesOfEntriesFarApartInTheTable) {
     }
 }
 
+// A replay of the whole ledger empties the layer tables and starts the
+// generations afresh; the commits after it must be journaled again, or a
+// later run from their generations reverts to the wrong layers. The first
+// ledger is short (no roll inside the replay) for odd seeds.
+TEST_P(RecalcPropertyTest, RunsFromSnapshotsAfterAWholeReplayEqualAFullReplay) {
+    items();
+    randomLedger(GetParam() + 300, GetParam() % 2 ? 5 : 60, false);
+    recalc.recalculateAll();
+    receipts(25, 10'000);
+    for (int i = 0; i < 6; ++i)
+        entry(EntryType::Sales, {sale(1.5, A, 1), sale(0.5, Single, 1)}, at(100'200 + 10 * i) + 1000);
+    entry(EntryType::Sales, {sale(2, A, 1), sale(1, Case, 1)}, at(100'165));  // back-dated
+    const RecalcResult r = recalc.recalculatePending();
+    ASSERT_TRUE(r.fromSnapshots);
+    EXPECT_GT(r.replayed, 1);
+    const std::string afterRun = state();
+    ASSERT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
