@@ -1,4 +1,5 @@
 #include "app/Inventory.h"
+#include "app/MessageLog.h"
 
 #include "platform/Engine.h"
 #include "store/Catalogue.h"
@@ -44,6 +45,14 @@ tInventory::~tInventory() {
     if (access_ == Access::Command && !changed) return;
     try {
         saveTotals();
+    } catch (const std::exception& e) {
+        // The user must hear of it: the next run would start from the
+        // totals stored before this one.
+        try {
+            LogMessageDlg(std::string("The inventory totals could not be stored: ") + e.what(), MsgType::Error,
+                          Btn::OK);
+        } catch (...) {
+        }
     } catch (...) {
     }
 }

@@ -44,3 +44,17 @@ TEST(RootObject, MissingAliasFailsCreationWithTheEngineError) {
     test::TestEnv env(/*withAlias=*/false);
     EXPECT_THROW(tInventory{}, EngineError);
 }
+
+TEST(RootObject, TotalsThatCannotBeStoredAtTheEndOfARunAreReported) {
+    test::TestEnv env;
+    {
+        tInventory run;
+        run.FIFOValue = Money::parse("3");
+        db::Database db(env.dataDir() / kDatabaseFile);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tInventory BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    ASSERT_FALSE(env.ui().messages.empty());
+    EXPECT_NE(env.ui().messages.back().text.find("The inventory totals could not be stored: "), std::string::npos)
+        << env.ui().messages.back().text;
+    EXPECT_NE(env.ui().messages.back().text.find("disk full"), std::string::npos);
+}
