@@ -37,7 +37,7 @@ grep -q '^created 3.FIFOHistory$' "$work/out" || fail "layer tables of a new fac
 # and write nothing; readers go on.
 sleep 60 &
 holder=$!
-trap 'kill $holder 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $holder 2>/dev/null || true; rm -rf "$work"' EXIT
 printf '%s\nsleep\n%s\n' "$holder" "$(hostname)" >"$work/data/ArvoInventory.lock"
 before=$(run tables)
 run import facility "$work/fac.txt" >/dev/null 2>"$work/err" && fail "a second writer was let in"
