@@ -294,6 +294,7 @@ void Snapshots::discardAndEmpty() {
         db_.exec("DROP TRIGGER IF EXISTS " + Database::quote(t + ".SnapshotUpdate"));
         db_.exec("DROP TRIGGER IF EXISTS " + Database::quote(t + ".SnapshotDelete"));
         db_.exec("DELETE FROM " + Database::quote(t));
+        ensureJournal(db_, *journaledTableDef(t));
     }
     tx.commit();
 }

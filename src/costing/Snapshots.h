@@ -85,9 +85,9 @@ public:
     // Forgets every generation and journal row; the tables stay as they are.
     void discard();
     // Forgets every generation and empties the journaled tables (a replay
-    // from nothing). No generation needs the journal triggers then, so they
-    // are dropped and each table is emptied whole instead of row by row
-    // through them; the next roll makes them again (ensureJournal).
+    // from nothing). Each table is emptied whole instead of row by row
+    // through its journal triggers: they are dropped for the DELETE and made
+    // again right after it.
     void discardAndEmpty();
 
     // Names of the tables the generations cover that exist now.
