@@ -254,8 +254,10 @@ private:
 };
 
 // Rewrites the Old/New fields of every line with bound values, one UPDATE
-// per line by its key, in one transaction: what any replay must at least do.
-// Only the UPDATEs are timed; the values are read beforehand, a slice at a time.
+// per line by its row number (the cheapest way to reach a row, and the way
+// the replay writes them), in one transaction: what any replay must at least
+// do. Only the UPDATEs are timed; the values are read beforehand, a slice at
+// a time.
 double rewriteOldNew(db::Database& db) {
     constexpr std::int64_t kSlice = 20'000;
     Clock::duration spent{};
@@ -273,23 +275,19 @@ double rewriteOldNew(db::Database& db) {
             else if (n.rfind("To", 0) == 0) n = n.substr(2);
             if (n.rfind("Old", 0) == 0 || n.rfind("New", 0) == 0) cols.push_back(f.name);
         }
-        const std::string key = db::Database::quote(def.fields[1].name);
         std::string set, sel;
         for (size_t i = 0; i < cols.size(); ++i) {
             set += (i ? ", " : "") + db::Database::quote(cols[i]) + " = ?" + std::to_string(i + 1);
             sel += (i ? ", " : "") + db::Database::quote(cols[i]);
         }
-        auto up = db.prepare("UPDATE " + def.quotedName() + " SET " + set + " WHERE LedgerID = ?" +
-                             std::to_string(cols.size() + 1) + " AND " + key + " = ?" + std::to_string(cols.size() + 2));
-        auto read = db.prepare("SELECT " + sel + ", LedgerID, " + key + " FROM " + def.quotedName() +
+        auto up = db.prepare("UPDATE " + def.quotedName() + " SET " + set + " WHERE rowid = ?" +
+                             std::to_string(cols.size() + 1));
+        auto read = db.prepare("SELECT " + sel + ", rowid FROM " + def.quotedName() +
                                " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
         std::int64_t after = std::numeric_limits<std::int64_t>::min();
         for (;;) {
             std::vector<std::vector<db::Value>> rows;
             read.bindAll(after, kSlice);
-            auto rowid = db.prepare("SELECT max(rowid) FROM (SELECT rowid FROM " + def.quotedName() +
-                                    " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2)");
-            rowid.bindAll(after, kSlice);
             while (read.step()) {
                 std::vector<db::Value> v;
                 for (int c = 0; c < read.columnCount(); ++c) v.push_back(read.getValue(c));
@@ -297,8 +295,7 @@ double rewriteOldNew(db::Database& db) {
             }
             read.reset();
             if (rows.empty()) break;
-            rowid.step();
-            after = rowid.getInt(0);
+            after = std::get<std::int64_t>(rows.back().back());
             const auto t0 = Clock::now();
             for (const auto& row : rows) {
                 for (size_t c = 0; c < row.size(); ++c) up.bind(static_cast<int>(c + 1), row[c]);
