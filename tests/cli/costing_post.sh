@@ -123,6 +123,13 @@ run recalc --all >/dev/null 2>"$work/err" || fail "recalc --all"
 [ "$(cat "$work/err")" = "$(printf 'Preparing to Recalculate Inventory ...\nRecalculating Transactions ...')" ] ||
     fail "recalc progress: $(cat "$work/err")"
 
+# --from replays from a record number (at least that entry); a number that is
+# none is refused.
+run recalc --from 2 >"$work/out" 2>/dev/null || fail "recalc --from"
+grep -Eq '^Recalculated [0-9]+ entr(y|ies) of [0-9]+, from record number [0-9]+' "$work/out" || fail "--from: $(cat "$work/out")"
+run recalc --from 0 >/dev/null 2>&1 && fail "recalc --from 0 accepted"
+run recalc --from 2 --all >/dev/null 2>&1 && fail "--from with --all accepted"
+
 # --recalc recalculates right after a back-dated entry.
 printf '100,1,1,1\n' >"$work/late.txt"
 run post receive "$work/late.txt" --at "2024-01-15 08:00:00" --recalc >"$work/out" 2>/dev/null || fail "post --recalc"
