@@ -360,6 +360,28 @@ TEST_F(ListsTest, PurchaseOrderHeadersAndLinesRoundTrip) {
     EXPECT_EQ(pos.PO.DeletePOLines(1), 2u);
 }
 
+// A check that fails leaves the list closed, and the next use checks again:
+// once the clash is gone the table converts and opens, records kept.
+TEST_F(ListsTest, AFailedCheckLeavesTheListClosedAndTheNextOpenChecksAgain) {
+    session.db().exec("CREATE TABLE tInventoryDepartmentList (DepartmentID INTEGER, DepartmentName TEXT)");
+    session.db().exec("INSERT INTO tInventoryDepartmentList VALUES (1, 'Dairy'), (1, 'Deli'), (2, 'Bakery')");
+    tInventoryDepartmentList departments(session);
+    try {
+        departments.GetDepartment(1);
+        ADD_FAILURE() << "opened a table whose key clashes";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("tInventoryDepartmentList"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(departments.isOpen());
+    EXPECT_THROW(departments.GetDepartment(1), std::exception) << "checked again, failing again";
+
+    session.db().exec("DELETE FROM tInventoryDepartmentList WHERE DepartmentName = 'Deli'");
+    ASSERT_TRUE(departments.GetDepartment(1).has_value());
+    EXPECT_EQ(departments.GetDepartment(1)->DepartmentName, "Dairy");
+    EXPECT_TRUE(departments.isOpen());
+    EXPECT_EQ(departments.GetDepartmentList(), (std::vector<std::string>{"1", "2"}));
+}
+
 // ---- Tables between directories.
 
 TEST_F(ListsTest, BackUpCopiesTheTableAndDeleteDropsIt) {
