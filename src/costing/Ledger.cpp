@@ -190,9 +190,7 @@ LineOrderKey facilityItemOrder(const LedgerLine& line) {
                       line);
 }
 
-// Without `values`, the Old/New sets are left zero and not asked for (the
-// statement need not have them), except the count of a physical line.
-LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) {
+LedgerLine readLine(EntryType type, const rows::Columns& c) {
     switch (type) {
     case EntryType::Receive: {
         ReceiveLine l;
@@ -202,8 +200,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.ItemID = c.number("ItemID");
         l.ReceiveQ = c.number("ReceiveQ");
         l.TotalAmount = c.money("TotalAmount");
-        if (values) l.Old = c.values(oldAmt());
-        if (values) l.New = c.values(newAmt());
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Sales: {
@@ -214,8 +212,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.ItemID = c.number("ItemID");
         l.SalesQty = c.number("SalesQty");
         l.SalesAmt = c.money("SalesAmt");
-        if (values) l.Old = c.values(oldAmt());
-        if (values) l.New = c.values(newAmt());
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Adjust: {
@@ -228,8 +226,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.AdjustQ = c.number("AdjustQ");
         l.CostPer = c.money("CostPer");
         l.Amount = c.money("Amount");
-        if (values) l.Old = c.values(oldAmt());
-        if (values) l.New = c.values(newAmt());
+        l.Old = c.values(oldAmt());
+        l.New = c.values(newAmt());
         return l;
     }
     case EntryType::Physical: {
@@ -239,12 +237,8 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.ItemID = c.number("ItemID");
         l.FacilityID = static_cast<int>(c.integer("FacilityID"));
         l.CostPer = c.money("CostPer");
-        if (values) {
-            l.Old = c.values(oldTotal());
-            l.New = c.values(newTotal());
-        } else {
-            l.New.Qty = c.number(newTotal().qty);
-        }
+        l.Old = c.values(oldTotal());
+        l.New = c.values(newTotal());
         return l;
     }
     case EntryType::Transfer: {
@@ -256,10 +250,10 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.ItemID = c.number("ItemID");
         l.TransferQty = c.number("TransferQty");
         l.CostPer = c.money("CostPer");
-        if (values) l.FromOld = c.values(side("FromOld"));
-        if (values) l.FromNew = c.values(side("FromNew"));
-        if (values) l.ToOld = c.values(side("ToOld"));
-        if (values) l.ToNew = c.values(side("ToNew"));
+        l.FromOld = c.values(side("FromOld"));
+        l.FromNew = c.values(side("FromNew"));
+        l.ToOld = c.values(side("ToOld"));
+        l.ToNew = c.values(side("ToNew"));
         return l;
     }
     case EntryType::SuperManualTransfer: {
@@ -272,10 +266,97 @@ LedgerLine readLine(EntryType type, const rows::Columns& c, bool values = true) 
         l.ItemID = c.number("ItemID");
         l.TransferQty = c.number("TransferQty");
         l.CostPer = c.money("CostPer");
-        if (values) l.FromOld = c.values(side("FromOld"));
-        if (values) l.FromNew = c.values(side("FromNew"));
-        if (values) l.ToOld = c.values(side("ToOld"));
-        if (values) l.ToNew = c.values(side("ToNew"));
+        l.FromOld = c.values(side("FromOld"));
+        l.FromNew = c.values(side("FromNew"));
+        l.ToOld = c.values(side("ToOld"));
+        l.ToNew = c.values(side("ToNew"));
+        return l;
+    }
+    }
+    throw PostingError("Unknown entry type");
+}
+
+// The columns of a kind of line that a posting reads, as prefetchLines
+// selects them (the rowid after them), and the line read from them by
+// position. Fields a posting does not read (a sale's SalesAmt, an
+// adjustment's Reason and Amount) and the Old/New sets it recomputes are
+// left at their defaults, except the count of a physical line (NewQty).
+const char* postedColumns(EntryType type) {
+    switch (type) {
+    case EntryType::Receive: return "LedgerID, LineNumber, Facility, ItemID, ReceiveQ, TotalAmount";
+    case EntryType::Sales: return "LedgerID, LineNumber, FacilityID, ItemID, SalesQty";
+    case EntryType::Adjust: return "LedgerID, LineNumber, Facility, ItemID, AdjustQ, CostPer";
+    case EntryType::Physical: return "LedgerID, PhysicalID, ItemID, FacilityID, CostPer, NewQty";
+    case EntryType::Transfer: return "LedgerID, LineNumber, FromFacility, ToFacility, ItemID, TransferQty, CostPer";
+    case EntryType::SuperManualTransfer:
+        return "LedgerID, LineNumber, FromItemID, ToItemID, FacilityID, ItemID, TransferQty, CostPer";
+    }
+    throw PostingError("Unknown entry type");
+}
+
+LedgerLine readPostedLine(EntryType type, const db::Statement& st) {
+    auto money = [&](int c) { return Money::fromUnits(st.getInt(c)); };
+    switch (type) {
+    case EntryType::Receive: {
+        ReceiveLine l;
+        l.LedgerID = st.getInt(0);
+        l.LineNumber = st.getInt(1);
+        l.Facility = static_cast<int>(st.getInt(2));
+        l.ItemID = st.getDouble(3);
+        l.ReceiveQ = st.getDouble(4);
+        l.TotalAmount = money(5);
+        return l;
+    }
+    case EntryType::Sales: {
+        SalesLine l;
+        l.LedgerID = st.getInt(0);
+        l.LineNumber = st.getInt(1);
+        l.FacilityID = static_cast<int>(st.getInt(2));
+        l.ItemID = st.getDouble(3);
+        l.SalesQty = st.getDouble(4);
+        return l;
+    }
+    case EntryType::Adjust: {
+        AdjustLine l;
+        l.LedgerID = st.getInt(0);
+        l.LineNumber = st.getInt(1);
+        l.Facility = static_cast<int>(st.getInt(2));
+        l.ItemID = st.getDouble(3);
+        l.AdjustQ = st.getDouble(4);
+        l.CostPer = money(5);
+        return l;
+    }
+    case EntryType::Physical: {
+        PhysicalLine l;
+        l.LedgerID = st.getInt(0);
+        l.PhysicalID = st.getInt(1);
+        l.ItemID = st.getDouble(2);
+        l.FacilityID = static_cast<int>(st.getInt(3));
+        l.CostPer = money(4);
+        l.New.Qty = st.getDouble(5);
+        return l;
+    }
+    case EntryType::Transfer: {
+        TransferLine l;
+        l.LedgerID = st.getInt(0);
+        l.LineNumber = st.getInt(1);
+        l.FromFacility = static_cast<int>(st.getInt(2));
+        l.ToFacility = static_cast<int>(st.getInt(3));
+        l.ItemID = st.getDouble(4);
+        l.TransferQty = st.getDouble(5);
+        l.CostPer = money(6);
+        return l;
+    }
+    case EntryType::SuperManualTransfer: {
+        SuperManualTransferLine l;
+        l.LedgerID = st.getInt(0);
+        l.LineNumber = st.getInt(1);
+        l.FromItemID = st.getDouble(2);
+        l.ToItemID = st.getDouble(3);
+        l.FacilityID = static_cast<int>(st.getInt(4));
+        l.ItemID = st.getDouble(5);
+        l.TransferQty = st.getDouble(6);
+        l.CostPer = money(7);
         return l;
     }
     }
@@ -387,16 +468,7 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
             if (h->Type == kind.type && !prefetched_.count(h->LedgerID)) ids.push_back(h->LedgerID);
         if (ids.empty()) continue;
         const auto& def = store::table(kind.table);
-        // The Old/New sets a posting recomputes are not read (zero in the
-        // lines returned); the count of a physical line (NewQty) is.
-        std::string columns;
-        for (const auto& f : def.fields) {
-            std::string_view n = f.name;
-            if (n.rfind("From", 0) == 0) n.remove_prefix(4);
-            else if (n.rfind("To", 0) == 0) n.remove_prefix(2);
-            const bool values = (n.rfind("Old", 0) == 0 || n.rfind("New", 0) == 0) && f.name != "NewQty";
-            if (!values) columns += (columns.empty() ? "" : ", ") + db::Database::quote(f.name);
-        }
+        const std::string columns = postedColumns(kind.type);
         // Up to this many entries in one statement; prepared once per size.
         constexpr size_t kChunk = 256;
         for (size_t from = 0; from < ids.size(); from += kChunk) {
@@ -438,13 +510,11 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
                     for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
                 }
                 StepGuard guard(st);
-                rows::Columns cols(st);
-                const int ledgerCol = cols.at("LedgerID");
                 const int rowidCol = st.columnCount() - 1;
                 while (st.step()) {
-                    const std::int64_t id = st.getInt(ledgerCol);
+                    const std::int64_t id = st.getInt(0);  // LedgerID
                     if (byRange && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
-                    LedgerLine line = readLine(kind.type, cols, false);
+                    LedgerLine line = readPostedLine(kind.type, st);
                     const LineOrderKey key = facilityItemOrder(line);
                     read.push_back({id, st.getInt(rowidCol), key, std::move(line)});
                 }

@@ -134,6 +134,9 @@ public:
     // chunks). Lines read ahead are used once; prefetched lines of entries
     // that are not posted are dropped by dropPrefetchedLines() or
     // forgetTables(). Only for a caller that changes no line meanwhile.
+    // Only the fields a posting reads are read (by position, not by name);
+    // the Old/New sets it recomputes and the informational fields (a sale's
+    // SalesAmt, an adjustment's Reason and Amount) stay at their defaults.
     void prefetchLines(const std::vector<const LedgerHeader*>& entries);
     void dropPrefetchedLines() {
         prefetched_.clear();
