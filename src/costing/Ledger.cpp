@@ -81,7 +81,20 @@ const rows::ValueFields& newTotal() {
     static const auto f = rows::valueFields("New", "Total");
     return f;
 }
-const rows::ValueFields& side(const char* prefix) { return rows::fieldsOf(prefix, "TotalAmt"); }
+// The four value sets of a transfer line, looked up once (a replay asks for
+// them on every line).
+const rows::ValueFields& side(const char* prefix) {
+    static const rows::ValueFields& fromOld = rows::fieldsOf("FromOld", "TotalAmt");
+    static const rows::ValueFields& fromNew = rows::fieldsOf("FromNew", "TotalAmt");
+    static const rows::ValueFields& toOld = rows::fieldsOf("ToOld", "TotalAmt");
+    static const rows::ValueFields& toNew = rows::fieldsOf("ToNew", "TotalAmt");
+    const std::string_view p = prefix;
+    if (p == "FromOld") return fromOld;
+    if (p == "FromNew") return fromNew;
+    if (p == "ToOld") return toOld;
+    if (p == "ToNew") return toNew;
+    return rows::fieldsOf(prefix, "TotalAmt");
+}
 
 // Every field of a line except LedgerID and its key.
 Row lineFields(const LedgerLine& line) {
@@ -884,7 +897,6 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
     }
 
     const Costing costing = p.costing();
-    const auto& def = store::table(kind.table);
     std::vector<std::pair<std::string, std::string>> pairs;  // a working set holds the items already
     if (!p.workingSetActive())
         for (auto [item, facility] : kind.itemPairs()) pairs.emplace_back(item, facility);
@@ -943,6 +955,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
         if (it == updates_.end()) {
             const std::vector<std::string> keys =
                 byRowid ? std::vector<std::string>{"rowid"} : std::vector<std::string>{"LedgerID", kind.key};
+            const auto& def = store::table(kind.table);  // only to make the statement
             it = updates_.emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values.row(), keys))).first;
         }
         auto& st = *it->second;
