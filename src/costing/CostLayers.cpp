@@ -114,13 +114,13 @@ void tInventoryItemHistoryList::flush() {
     size_t done = 0;
     if (added.size() >= kRowsPerInsert) {
         if (sqlInsertMany_.empty()) {
+            // The rows after the first take plain "?" parameters, numbered
+            // on from ?5 in order: SQLite looks a numbered parameter's name
+            // up in a list of all of them when it compiles the statement
+            // (which it does again after every schema change), so 320
+            // numbered ones cost time in proportion to their square.
             sqlInsertMany_ = sqlInsertId_;
-            for (size_t r = 1; r < kRowsPerInsert; ++r) {
-                sqlInsertMany_ += ", (";
-                for (int c = 1; c <= 5; ++c)
-                    sqlInsertMany_ += (c > 1 ? ", ?" : "?") + std::to_string(static_cast<int>(r) * 5 + c);
-                sqlInsertMany_ += ")";
-            }
+            for (size_t r = 1; r < kRowsPerInsert; ++r) sqlInsertMany_ += ", (?, ?, ?, ?, ?)";
         }
         auto& many = statements_.get(sqlInsertMany_);
         for (; done + kRowsPerInsert <= added.size(); done += kRowsPerInsert) {
