@@ -490,8 +490,11 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
                                              ids.begin() + static_cast<std::ptrdiff_t>(from + n));
             std::sort(wanted.begin(), wanted.end());
             wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+            // Plain "?" parameters, numbered 1 to n in order: SQLite looks
+            // every numbered one up in a list of all of them when it compiles
+            // the statement (again after each schema change).
             std::string params;
-            for (size_t k = 0; k < n; ++k) params += (k ? ",?" : "?") + std::to_string(k + 1);
+            for (size_t k = 0; k < n; ++k) params += k ? ",?" : "?";
             // Where the lines lie by rowid, from the entry index alone (it
             // holds the rowid). Lines entered together lie together: their
             // range is then read straight from the table, the lines of other
