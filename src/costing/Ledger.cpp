@@ -490,49 +490,79 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
                                              ids.begin() + static_cast<std::ptrdiff_t>(from + n));
             std::sort(wanted.begin(), wanted.end());
             wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-            // Plain "?" parameters, numbered 1 to n in order: SQLite looks
-            // every numbered one up in a list of all of them when it compiles
-            // the statement (again after each schema change).
-            std::string params;
-            for (size_t k = 0; k < n; ++k) params += k ? ",?" : "?";
-            // Where the lines lie by rowid, from the entry index alone (it
-            // holds the rowid). Lines entered together lie together: their
-            // range is then read straight from the table, the lines of other
-            // entries in it passed over, instead of finding every line's row
-            // from the index.
-            std::int64_t low = 0, high = -1, lines = 0;
-            {
-                auto& bounds = statements_.get("SELECT min(rowid), max(rowid), count(*) FROM " + def.quotedName() +
-                                               " WHERE LedgerID IN (" + params + ")");
-                for (size_t k = 0; k < n; ++k) bounds.bind(static_cast<int>(k + 1), ids[from + k]);
-                StepGuard guard(bounds);
-                if (bounds.step() && bounds.getInt(2) > 0) {
-                    low = bounds.getInt(0);
-                    high = bounds.getInt(1);
-                    lines = bounds.getInt(2);
+            // Where each entry's lines lie by rowid: its first and last from
+            // the entry index (which holds the rowid), one search each.
+            // Lines entered together lie together: the spans of the entries
+            // are then merged and read straight from the table, the lines of
+            // other entries in them passed over, instead of finding every
+            // line's row from the index. An entry whose lines lie far apart
+            // (more than twice as many other rows between them, counted when
+            // its span is wide) is read through the index instead.
+            const std::string t = def.quotedName();
+            auto& span = statements_.get("SELECT (SELECT min(rowid) FROM " + t + " WHERE LedgerID = ?1), (SELECT max(rowid) FROM " + t + " WHERE LedgerID = ?1)");
+            std::vector<std::pair<std::int64_t, std::int64_t>> spans;  // of the entries read by range
+            std::vector<std::int64_t> byRange, byIndex;                  // ascending
+            std::int64_t expected = 0;
+            for (std::int64_t id : wanted) {
+                std::int64_t lo = 0, hi = 0;
+                {
+                    span.bind(1, id);
+                    StepGuard guard(span);
+                    if (!span.step() || span.isNull(0)) continue;  // no lines
+                    lo = span.getInt(0);
+                    hi = span.getInt(1);
                 }
+                constexpr std::int64_t kSlack = 64;
+                if (hi - lo >= kSlack) {
+                    auto& count = statements_.get("SELECT count(*) FROM " + t + " WHERE LedgerID = ?1");
+                    count.bind(1, id);
+                    StepGuard guard(count);
+                    const std::int64_t lines = count.step() ? count.getInt(0) : 0;
+                    if (hi - lo >= 2 * lines + kSlack) {
+                        byIndex.push_back(id);
+                        expected += lines;
+                        continue;
+                    }
+                }
+                spans.emplace_back(lo, hi);
+                byRange.push_back(id);
+                expected += hi - lo + 1;
+            }
+            // Spans that overlap or lie at most this many rows apart are read as one.
+            constexpr std::int64_t kGap = 16;
+            std::sort(spans.begin(), spans.end());
+            std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+            for (const auto& sp : spans) {
+                if (!ranges.empty() && sp.first <= ranges.back().second + 1 + kGap)
+                    ranges.back().second = std::max(ranges.back().second, sp.second);
+                else
+                    ranges.push_back(sp);
             }
             read.clear();
-            if (lines > 0) {
-                read.reserve(static_cast<size_t>(lines));
-                const bool byRange = high - low < 2 * lines + 64;
-                auto& st = byRange ? statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
-                                                     " WHERE rowid BETWEEN ?1 AND ?2")
-                                   : statements_.get("SELECT " + columns + ", rowid FROM " + def.quotedName() +
-                                                     " WHERE LedgerID IN (" + params + ")");
-                if (byRange) {
-                    st.bind(1, low).bind(2, high);
-                } else {
-                    for (size_t k = 0; k < n; ++k) st.bind(static_cast<int>(k + 1), ids[from + k]);
-                }
+            read.reserve(static_cast<size_t>(expected));
+            auto take = [&](db::Statement& st, bool filter) {
                 StepGuard guard(st);
                 const int rowidCol = st.columnCount() - 1;
                 while (st.step()) {
                     const std::int64_t id = st.getInt(0);  // LedgerID
-                    if (byRange && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
+                    if (filter && !std::binary_search(byRange.begin(), byRange.end(), id)) continue;
                     LedgerLine line = readPostedLine(kind.type, st);
                     const LineOrderKey key = facilityItemOrder(line);
                     read.push_back({id, st.getInt(rowidCol), key, std::move(line)});
+                }
+            };
+            if (!ranges.empty()) {
+                auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + t + " WHERE rowid BETWEEN ?1 AND ?2");
+                for (const auto& [lo, hi] : ranges) {
+                    st.bind(1, lo).bind(2, hi);
+                    take(st, true);
+                }
+            }
+            if (!byIndex.empty()) {
+                auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + t + " WHERE LedgerID = ?1");
+                for (std::int64_t id : byIndex) {
+                    st.bind(1, id);
+                    take(st, false);
                 }
             }
             // Each entry's lines in the order linesOf gives them (the key is

@@ -704,6 +704,29 @@ TEST_P(RecalcPropertyTest, BatchedRunReadsTheLinesOfEntriesFarApartInTheTable) {
     }
 }
 
+// An entry given a line after many other entries were entered has its
+// lines far apart in the table (read through the index), another one a
+// line just after a few others (its span read straight through the table
+// with the others' lines passed over); both must post what they hold.
+TEST_P(RecalcPropertyTest, BatchedRunReadsEntriesWithALineAddedLater) {
+    items();
+    entry(EntryType::Receive, {receive(400, "2.50", A, 1), receive(400, "13.3333", B, 2)}, at(1));
+    std::mt19937 rng(GetParam());
+    for (int n = 1; n <= 60; ++n)
+        entry(EntryType::Sales, {sale(0.125 * (1 + rng() % 4), A, 1), sale(1 + rng() % 2, B, 2)}, at(10 * n));
+    const auto headers = ledger->headersDescending();  // newest first
+    const std::int64_t early = headers.at(headers.size() - 6).LedgerID;
+    const std::int64_t late = headers.at(2).LedgerID;
+    ledger->addLine(early, sale(1.5, A, 1));
+    ledger->addLine(late, sale(0.5, Single, 1));
+    ledger->addLine(early, sale(2, B, 2));
+    raiseRecalculation(db(), at(30));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "whole ledger" : "from snapshots");
+        expectBatchedRunMatchesEntryByEntry(all);
+    }
+}
+
 // A replay of the whole ledger empties the layer tables and starts the
 // generations afresh; the commits after it must be journaled again, or a
 // later run from their generations reverts to the wrong layers. The first
