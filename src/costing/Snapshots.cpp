@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <set>
 
 namespace arvo::costing {
 
@@ -133,7 +134,18 @@ SnapshotGeneration Snapshots::TakeSnapShots(std::int64_t ledgerCount, std::optio
     db::Transaction tx(db_);
     ensureBookkeeping();
     const auto tables = journaledTables();
-    for (const auto& t : tables) ensureJournal(db_, *journaledTableDef(t));
+    {
+        // What ensureJournal looks for, for every table in one pass over the
+        // schema (each call of its own reads the whole schema again).
+        std::set<std::string> names;
+        auto st = db_.prepare("SELECT name FROM sqlite_schema");
+        while (st.step()) names.insert(st.getText(0));
+        for (const auto& t : tables) {
+            const bool complete = names.count(journalName(t)) && names.count(t + ".SnapshotUpdate") &&
+                                  names.count(t + ".SnapshotDelete") && names.count("CostingSnapshotCurrent");
+            if (!complete) ensureJournal(db_, *journaledTableDef(t));
+        }
+    }
 
     SnapshotGeneration g;
     g.TakenAt = nowTimestamp();
