@@ -97,11 +97,21 @@ void PostingContext::warmLayers(int facility, double item) {
 }
 
 tInventoryItemHistoryList& PostingContext::layers(int facility, LayerMethod method) {
-    auto key = std::make_pair(facility, method == LayerMethod::FIFO ? 0 : 1);
+    const int m = method == LayerMethod::FIFO ? 0 : 1;
+    // Lists of the usual facility numbers are found by position (a replay
+    // asks for them several times per line); the map owns them all.
+    const bool indexed = facility >= 0 && facility < kIndexedFacilities;
+    const size_t slot = indexed ? static_cast<size_t>(facility) * 2 + static_cast<size_t>(m) : 0;
+    if (indexed && slot < layerIndex_.size() && layerIndex_[slot]) return *layerIndex_[slot];
+    auto key = std::make_pair(facility, m);
     auto it = layers_.find(key);
     if (it == layers_.end()) {
         it = layers_.emplace(key, std::make_unique<tInventoryItemHistoryList>(db_, facility, method)).first;
         if (ws_) it->second->beginWorkingSet();
+    }
+    if (indexed) {
+        if (layerIndex_.size() <= slot) layerIndex_.resize(slot + 1, nullptr);
+        layerIndex_[slot] = it->second.get();
     }
     return *it->second;
 }

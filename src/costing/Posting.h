@@ -230,7 +230,11 @@ private:
     std::optional<Costing> costing_;
     std::optional<Timestamp> today_;
     StatementCache statements_;
-    std::map<std::pair<int, int>, std::unique_ptr<tInventoryItemHistoryList>> layers_;
+    std::map<std::pair<int, int>, std::unique_ptr<tInventoryItemHistoryList>> layers_;  // never erased
+    // The lists of layers_ by facility * 2 + (0 FIFO, 1 LIFO), for facility
+    // numbers below kIndexedFacilities; null where none was made yet.
+    static constexpr int kIndexedFacilities = 65536;
+    std::vector<tInventoryItemHistoryList*> layerIndex_;
     bool itemTablesChecked_ = false;
     bool cacheActive_ = false;
     std::map<std::pair<double, int>, PostingItem> itemCache_;
