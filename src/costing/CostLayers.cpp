@@ -175,7 +175,7 @@ std::vector<Layer> tInventoryItemHistoryList::allLayers() {
 
 Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, Money amount, double item) {
     OpenTable();
-    const Money cost = amount.divQty(quantity);
+    const Money cost = divQty(amount, quantity);
     if (ws_) {
         auto& rows = held(item);
         rows.push_back({++lastId_, item, quantity, amount, cost});

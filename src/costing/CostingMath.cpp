@@ -82,6 +82,25 @@ Money linearQty(Money a, Money c, double q) {
 
 Money mulQty(Money c, double q) { return linearQty(Money(), c, q); }
 
+Money divQty(Money a, double q) {
+    if (q == 0 || !wholeQuantity(q)) return a.divQty(q);
+    std::int64_t n = a.units(), d = static_cast<std::int64_t>(q);
+    if (d < 0) {
+        if (n == std::numeric_limits<std::int64_t>::min()) return a.divQty(q);
+        n = -n;
+        d = -d;
+    }
+    // The quotient truncated, then rounded half to even as exact::divRound
+    // does (|r| < d < 10^14, so 2|r| fits).
+    std::int64_t t = n / d;
+    const std::int64_t r = n % d;
+    if (r != 0) {
+        const std::int64_t twice = (r < 0 ? -r : r) * 2;
+        if (twice > d || (twice == d && t % 2 != 0)) t += n < 0 ? -1 : 1;
+    }
+    return Money::fromUnits(t);
+}
+
 std::int64_t PassTime::ms() const {
     std::int64_t q = thirds_ / 3, r = thirds_ % 3;
     if (r < 0) {

@@ -30,6 +30,9 @@ bool exceedsScaled(std::int64_t n, double q);
 // computed in 64 bits (exact, so no rounding); same results.
 Money linearQty(Money a, Money c, double q);
 Money mulQty(Money c, double q);
+// a / q rounded once: Money::divQty, with whole quantities divided in 64
+// bits (exact); same results, the same error for a zero quantity.
+Money divQty(Money a, double q);
 
 // A PLU number as text: whole numbers without a decimal point
 // ("12345678901234"), others with up to 15 significant digits.

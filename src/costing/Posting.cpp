@@ -44,7 +44,7 @@ int seasonDay(Timestamp t) {
     return (d.month() - 1) * 31 + d.day();
 }
 
-Money averageCost(Money total, double quantity) { return quantity > 0 ? total.divQty(quantity) : Money(); }
+Money averageCost(Money total, double quantity) { return quantity > 0 ? divQty(total, quantity) : Money(); }
 
 }  // namespace
 
@@ -332,7 +332,7 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
         x.AvgTotalAmount += A1;
         x.FIFOCostPerUnit = FifoList(facility).ReceiveItems(true, L, A1, item);
         x.LIFOCostPerUnit = LifoList(facility).ReceiveItems(false, L, A1, item);
-        x.AVGCostPerUnit = x.AvgTotalAmount.divQty(x.QuantityOnHand);
+        x.AVGCostPerUnit = divQty(x.AvgTotalAmount, x.QuantityOnHand);
     } else {
         x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
         x.FIFOCostPerUnit = x.LIFOCostPerUnit = x.AVGCostPerUnit = Money();

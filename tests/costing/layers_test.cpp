@@ -1,5 +1,7 @@
 // Cost layers: receiving, consuming and previewing removals, and the exact
 // helpers beneath them.
+#include <limits>
+
 #include "CostingFixture.h"
 
 #include "costing/CostingMath.h"
@@ -161,6 +163,27 @@ TEST(CostingMath, ExactHelpers) {
         }
     }
     EXPECT_EQ(mulQty(M("2.5"), 4), M("10"));
+    // a / q: the 64-bit route for whole quantities rounds as the exact one
+    // does (ties to even, either sign) and leaves the rest, a zero quantity
+    // included, to it.
+    for (double q : {1.0, -1.0, 2.0, -2.0, 3.0, -7.0, 4.0, 1e13, 99999999999999.0, -99999999999999.0, 1e14, 2.5, 0.3,
+                     0.0, -0.0}) {
+        for (std::int64_t u : {std::int64_t{0}, std::int64_t{5}, std::int64_t{15}, std::int64_t{-15},
+                               std::int64_t{-25}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{123456789},
+                               std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+            SCOPED_TRACE(testing::Message() << u << " / " << q);
+            bool exactThrew = false, fastThrew = false;
+            Money e, f;
+            try { e = Money::fromUnits(u).divQty(q); } catch (const MoneyError&) { exactThrew = true; }
+            try { f = divQty(Money::fromUnits(u), q); } catch (const MoneyError&) { fastThrew = true; }
+            EXPECT_EQ(fastThrew, exactThrew);
+            if (!exactThrew && !fastThrew) {
+                EXPECT_EQ(f, e);
+            }
+        }
+    }
+    EXPECT_EQ(divQty(Money::fromUnits(5), 2), Money::fromUnits(2)) << "ties to even";
+    EXPECT_EQ(divQty(Money::fromUnits(-15), 2), Money::fromUnits(-8)) << "ties to even";
 
     PassTime t(1000);
     for (int i = 0; i < 50; ++i) t.step();
