@@ -53,8 +53,46 @@ namespace {
 bool wholeQuantity(double q) { return std::fabs(q) < 1e14 && q == std::trunc(q); }
 }  // namespace
 
+namespace {
+// q as m / 2^k with m odd, 0 < k <= 30 and |m| < 2^31: a quantity with a
+// few binary fraction digits (0.5, 2.25, ...); false for any other.
+bool dyadic(double q, std::int64_t& m, int& k) {
+    if (!(std::fabs(q) < 2147483648.0) || q == std::trunc(q)) return false;  // also NaN
+    int e = 0;
+    const double f = std::frexp(q, &e);  // q = f × 2^e, 0.5 <= |f| < 1
+    std::int64_t v = static_cast<std::int64_t>(std::ldexp(f, 53));  // exact
+    int exponent = e - 53;
+    const int zeros = __builtin_ctzll(static_cast<unsigned long long>(v < 0 ? -v : v));
+    v /= std::int64_t{1} << zeros;  // exact
+    exponent += zeros;
+    if (exponent >= 0 || exponent < -30 || v >= (std::int64_t{1} << 31) || v <= -(std::int64_t{1} << 31)) return false;
+    m = v;
+    k = -exponent;
+    return true;
+}
+
+// a + c × q rounded once, ties to even, for a dyadic q, in 64 bits:
+// (a × 2^k + c × m) / 2^k. False when a step would overflow (or q is not
+// dyadic): the exact route then decides.
+bool linearDyadic(std::int64_t a, std::int64_t c, double q, std::int64_t& out) {
+    std::int64_t m = 0, ak = 0, cm = 0, sum = 0;
+    int k = 0;
+    if (!dyadic(q, m, k) || __builtin_mul_overflow(c, m, &cm) ||
+        __builtin_mul_overflow(a, std::int64_t{1} << k, &ak) || __builtin_add_overflow(ak, cm, &sum))
+        return false;
+    std::int64_t t = sum >> k;                                     // floor
+    const std::int64_t rest = sum & ((std::int64_t{1} << k) - 1);  // sum − t × 2^k
+    const std::int64_t half = std::int64_t{1} << (k - 1);
+    if (rest > half || (rest == half && (t & 1) != 0)) ++t;
+    out = t;
+    return true;
+}
+}  // namespace
+
 std::int64_t quantityUnits(double q) {
     if (wholeQuantity(q)) return static_cast<std::int64_t>(q) * 10000;
+    std::int64_t u = 0;
+    if (linearDyadic(0, 10000, q, u)) return u;
     return Money::fromDouble(q).units();
 }
 
@@ -77,6 +115,7 @@ Money linearQty(Money a, Money c, double q) {
     if (wholeQuantity(q) && !__builtin_mul_overflow(c.units(), static_cast<std::int64_t>(q), &p) &&
         !__builtin_add_overflow(a.units(), p, &r))
         return Money::fromUnits(r);
+    if (linearDyadic(a.units(), c.units(), q, r)) return Money::fromUnits(r);
     return Money::linear(a, c, q);
 }
 

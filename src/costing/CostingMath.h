@@ -27,7 +27,8 @@ std::int64_t quantityUnits(double q);
 bool exceedsScaled(std::int64_t n, double q);
 
 // a + c × q, and c × q: Money::linear and Money::mulQty, with whole quantities
-// computed in 64 bits (exact, so no rounding); same results.
+// and quantities of a few binary fraction digits (0.5, 2.25) computed in 64
+// bits (exactly, rounded once); same results.
 Money linearQty(Money a, Money c, double q);
 Money mulQty(Money c, double q);
 // a / q rounded once: Money::divQty, with whole quantities divided in 64

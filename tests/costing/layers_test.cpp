@@ -145,11 +145,20 @@ TEST(CostingMath, ExactHelpers) {
         EXPECT_FALSE(exceedsScaled(u, q)) << q;
         EXPECT_TRUE(exceedsScaled(u + 1, q)) << q;
     }
+    // And so must the route for a few binary fraction digits (ties included).
+    for (double q :
+         {0.5, -0.5, 1.0 / 32, 3.0 / 32, -5.0 / 32, 0.00005 * 4096, 1.0 / 65536, -3.0 / 131072, 2147483647.5, 0.3})
+        EXPECT_EQ(quantityUnits(q), Money::fromDouble(q).units()) << q;
     // a + c x q: the 64-bit route for whole quantities gives what the exact
     // one gives, and leaves products past 64 bits (or fractions) to it.
-    for (double q : {0.0, 5.0, -3.0, 2.5, 1e13, 99999999999999.0, 1e14}) {
-        for (Money c : {M("1.2345"), M("-0.0001"), Money::fromUnits(90000)}) {
-            for (Money a : {Money(), M("-7.5")}) {
+    // Quantities of a few binary fraction digits take a 64-bit route too:
+    // ties (odd sums over a power of two) and overflow must come out as there.
+    for (double q : {0.0, 5.0, -3.0, 2.5, 1e13, 99999999999999.0, 1e14, 0.5, -0.5, 0.25, -0.125, 1.5, 0.3,
+                     1e9 + 0.5, 2147483647.5, 3.0 / 1073741824, 1.0 / 2147483648.0}) {
+        for (Money c : {M("1.2345"), M("-0.0001"), Money::fromUnits(90000), Money::fromUnits(1), Money::fromUnits(3),
+                        Money::fromUnits(-3), Money::fromUnits(std::numeric_limits<std::int64_t>::max() / 2)}) {
+            for (Money a : {Money(), M("-7.5"), Money::fromUnits(1), Money::fromUnits(-1),
+                            Money::fromUnits(std::numeric_limits<std::int64_t>::min() / 4)}) {
                 SCOPED_TRACE(testing::Message() << q << " " << c.units() << " " << a.units());
                 bool exactThrew = false, fastThrew = false;
                 Money e, f;
