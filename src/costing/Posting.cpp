@@ -374,7 +374,7 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
     }
 
     x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
+    Money v = mulQty(x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost, x.QuantityOnHand);
     if (v > Money())
         AVGValue() -= x.AvgTotalAmount - v;
     else
