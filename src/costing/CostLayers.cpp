@@ -175,7 +175,7 @@ std::vector<Layer> tInventoryItemHistoryList::allLayers() {
 
 Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, Money amount, double item) {
     OpenTable();
-    const Money cost = divQty(amount, quantity);
+    const Money cost = amount.divQty(quantity);
     if (ws_) {
         auto& rows = held(item);
         rows.push_back({++lastId_, item, quantity, amount, cost});
@@ -212,8 +212,8 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
         if (exceedsScaled(quantityUnits(l.Quantity), quantity)) {
             // The layer covers the rest.
             l.Quantity -= quantity;
-            l.Amount = mulQty(l.CostPerUnit, l.Quantity);
-            amount = linearQty(amount, l.CostPerUnit, -quantity);
+            l.Amount = l.CostPerUnit.mulQty(l.Quantity);
+            amount = Money::linear(amount, l.CostPerUnit, -quantity);
             quantity = 0;
             out.partly = l;
             return l.CostPerUnit;
@@ -293,11 +293,11 @@ void tInventoryItemHistoryList::GetNegAdjust(Money& costPerUnit, Money& amount, 
     costPerUnit = Money();
     for (const Layer& l : rows) {
         if (quantity >= l.Quantity) {
-            amount = linearQty(amount, l.CostPerUnit, l.Quantity);
+            amount = Money::linear(amount, l.CostPerUnit, l.Quantity);
             quantity -= l.Quantity;
         } else {
             costPerUnit = l.CostPerUnit;
-            amount = linearQty(amount, l.CostPerUnit, quantity);
+            amount = Money::linear(amount, l.CostPerUnit, quantity);
             return;
         }
     }

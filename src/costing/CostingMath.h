@@ -26,15 +26,6 @@ std::int64_t quantityUnits(double q);
 // decimals exceeds the quantity wanted".
 bool exceedsScaled(std::int64_t n, double q);
 
-// a + c × q, and c × q: Money::linear and Money::mulQty, with whole quantities
-// and quantities of a few binary fraction digits (0.5, 2.25) computed in 64
-// bits (exactly, rounded once); same results.
-Money linearQty(Money a, Money c, double q);
-Money mulQty(Money c, double q);
-// a / q rounded once: Money::divQty, with whole quantities divided in 64
-// bits (exact); same results, the same error for a zero quantity.
-Money divQty(Money a, double q);
-
 // A PLU number as text: whole numbers without a decimal point
 // ("12345678901234"), others with up to 15 significant digits.
 inline std::string itemIdText(double item) { return store::numberText(item); }

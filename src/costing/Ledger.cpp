@@ -1039,7 +1039,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            const Money c = resolve(l.CostPer, x);
                            ItemChange ch = l.AdjustQ > 0
                                                ? p.ReceiveItemToHistory(l.Facility, 0, l.ItemID, l.AdjustQ,
-                                                                        mulQty(c, l.AdjustQ))
+                                                                        c.mulQty(l.AdjustQ))
                                                : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
                            canRunLow[i] = replenishable(ch.after);
                            Values v;
@@ -1052,7 +1052,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                            const double count = l.New.Qty;
                            const double d = count - x.QuantityOnHand;
                            const Money c = resolve(l.CostPer, x);
-                           ItemChange ch = d > 0 ? p.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, mulQty(c, d))
+                           ItemChange ch = d > 0 ? p.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
                                                  : p.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
                            // NewQty is the count itself and stays as entered.
                            Values v;

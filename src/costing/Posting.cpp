@@ -44,7 +44,7 @@ int seasonDay(Timestamp t) {
     return (d.month() - 1) * 31 + d.day();
 }
 
-Money averageCost(Money total, double quantity) { return quantity > 0 ? divQty(total, quantity) : Money(); }
+Money averageCost(Money total, double quantity) { return quantity > 0 ? total.divQty(quantity) : Money(); }
 
 }  // namespace
 
@@ -332,7 +332,7 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
         x.AvgTotalAmount += A1;
         x.FIFOCostPerUnit = FifoList(facility).ReceiveItems(true, L, A1, item);
         x.LIFOCostPerUnit = LifoList(facility).ReceiveItems(false, L, A1, item);
-        x.AVGCostPerUnit = divQty(x.AvgTotalAmount, x.QuantityOnHand);
+        x.AVGCostPerUnit = x.AvgTotalAmount.divQty(x.QuantityOnHand);
     } else {
         x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
         x.FIFOCostPerUnit = x.LIFOCostPerUnit = x.AVGCostPerUnit = Money();
@@ -370,11 +370,11 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
         // The layers ran out: what is missing is valued at the default cost,
         // and the running value stays where it was.
         x.LIFOCostPerUnit = x.DefaultCost;
-        x.LIFOTotalAmount = mulQty(x.DefaultCost, r);
+        x.LIFOTotalAmount = x.DefaultCost.mulQty(r);
     }
 
     x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = mulQty(x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost, x.QuantityOnHand);
+    Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
     if (v > Money())
         AVGValue() -= x.AvgTotalAmount - v;
     else
@@ -406,7 +406,7 @@ ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, doub
     x.LIFOTotalAmount = t;
 
     x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = mulQty(x.AVGCostPerUnit, x.QuantityOnHand);
+    Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
     if (v > Money())
         AVGValue() -= x.AvgTotalAmount - v;
     else
@@ -480,23 +480,23 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             Money& running = (this->*side.value)();
             S.*side.cost = Money();
             S.*side.total = Money();
-            D.*side.total = linearQty(D.*side.total, c, left);
-            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, mulQty(c, left), item);
-            running = linearQty(running, c, left);
+            D.*side.total = Money::linear(D.*side.total, c, left);
+            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, c.mulQty(left), item);
+            running = Money::linear(running, c, left);
         }
     }
 
     Money v;
     if (S.QuantityOnHand - q >= 0) {
-        v = mulQty(S.AVGCostPerUnit, q);
+        v = S.AVGCostPerUnit.mulQty(q);
         AVGValue() -= v;
         S.AvgTotalAmount -= v;
     } else if (S.QuantityOnHand > 0) {
-        v = linearQty(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
+        v = Money::linear(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
         AVGValue() -= S.AvgTotalAmount;
         S.AvgTotalAmount = Money();
     } else {
-        v = mulQty(c, q);
+        v = c.mulQty(q);
     }
     if (D.QuantityOnHand >= 0) {
         AVGValue() += v;
@@ -585,20 +585,20 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             F.*side.cost = Money();
             F.*side.total = Money();
             change.workingItem = T.ItemID;
-            T.*side.total = linearQty(T.*side.total, k, w);
-            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, mulQty(k, w), T.ItemID);
-            running = linearQty(running, k, w);
+            T.*side.total = Money::linear(T.*side.total, k, w);
+            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, k.mulQty(w), T.ItemID);
+            running = Money::linear(running, k, w);
         }
     }
 
     const double p = q * F.SalesUnit / T.SalesUnit;
     Money v;
     if (F.QuantityOnHand - q >= 0) {
-        v = mulQty(F.AVGCostPerUnit, q);
+        v = F.AVGCostPerUnit.mulQty(q);
         AVGValue() -= v;
         F.AvgTotalAmount -= v;
     } else if (F.QuantityOnHand > 0) {
-        v = linearQty(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
+        v = Money::linear(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
         AVGValue() -= F.AvgTotalAmount;
         F.AvgTotalAmount = Money();
     }

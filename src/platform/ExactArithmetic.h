@@ -67,4 +67,15 @@ inline std::int64_t toInt64(i128 v) {
     return static_cast<std::int64_t>(v);
 }
 
+// Whole quantities (the usual case) scale exactly in 64 bits: |q| x 10000 < 10^18.
+inline bool wholeQuantity(double q) { return std::fabs(q) < 1e14 && q == std::trunc(q); }
+
+// The general routes of Money::fromDouble, Money::linear and Money::divQty,
+// exact for every finite value; the Money operations take shorter 64-bit
+// routes where those give the same result. Exposed so that tests can
+// compare the two.
+Money fromDoubleExact(double d);
+Money linearExact(Money a, Money c, double q);
+Money divQtyExact(Money a, double q);
+
 }  // namespace arvo::exact

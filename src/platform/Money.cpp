@@ -35,7 +35,7 @@ struct Exact {
     int e;
 };
 
-Exact linearExact(std::int64_t a, std::int64_t c, double q) {
+Exact linearSum(std::int64_t a, std::int64_t c, double q) {
     Binary b = decompose(q);
     i128 prod = static_cast<i128>(c) * b.mantissa;  // < 2^116
     if (b.exponent >= 0) {
@@ -73,25 +73,101 @@ Money Money::fromWhole(std::int64_t whole) {
     return Money(whole * Scale);
 }
 
+namespace {
+
+// q as m / 2^k with m odd, 0 < k <= 30 and |m| < 2^31: a quantity with a
+// few binary fraction digits (0.5, 2.25, ...); false for any other.
+bool dyadic(double q, std::int64_t& m, int& k) {
+    if (!(std::fabs(q) < 2147483648.0) || q == std::trunc(q)) return false;  // also NaN
+    int e = 0;
+    const double f = std::frexp(q, &e);  // q = f x 2^e, 0.5 <= |f| < 1
+    std::int64_t v = static_cast<std::int64_t>(std::ldexp(f, 53));  // exact
+    int exponent = e - 53;
+    const int zeros = __builtin_ctzll(static_cast<unsigned long long>(v < 0 ? -v : v));
+    v /= std::int64_t{1} << zeros;  // exact
+    exponent += zeros;
+    if (exponent >= 0 || exponent < -30 || v >= (std::int64_t{1} << 31) || v <= -(std::int64_t{1} << 31)) return false;
+    m = v;
+    k = -exponent;
+    return true;
+}
+
+// a + c x q rounded once, ties to even, in 64 bits, for a whole q or one
+// with a few binary fraction digits: (a x 2^k + c x m) / 2^k. False when a
+// step would overflow (or q is neither): the exact route then decides.
+bool linear64(std::int64_t a, std::int64_t c, double q, std::int64_t& out) {
+    std::int64_t p = 0;
+    if (exact::wholeQuantity(q))
+        return !__builtin_mul_overflow(c, static_cast<std::int64_t>(q), &p) && !__builtin_add_overflow(a, p, &out);
+    std::int64_t m = 0, ak = 0, sum = 0;
+    int k = 0;
+    if (!dyadic(q, m, k) || __builtin_mul_overflow(c, m, &p) ||
+        __builtin_mul_overflow(a, std::int64_t{1} << k, &ak) || __builtin_add_overflow(ak, p, &sum))
+        return false;
+    std::int64_t t = sum >> k;                                     // floor
+    const std::int64_t rest = sum & ((std::int64_t{1} << k) - 1);  // sum - t x 2^k
+    const std::int64_t half = std::int64_t{1} << (k - 1);
+    if (rest > half || (rest == half && (t & 1) != 0)) ++t;
+    out = t;
+    return true;
+}
+
+}  // namespace
+
+// Quantities and costs are nearly always whole or short binary fractions,
+// and posting computes with them for every line: those take 64-bit routes
+// that give exactly what the general 128-bit ones give.
 Money Money::fromDouble(double d) {
-    // round(d * 10000) exactly from the binary value of d.
-    Binary b = decompose(d);
-    i128 v = static_cast<i128>(b.mantissa) * Scale;
-    return Money(toInt64(scaleRound(v, b.exponent)));
+    std::int64_t u = 0;
+    if (linear64(0, Scale, d, u)) return Money(u);
+    return exact::fromDoubleExact(d);
 }
 
 Money Money::mulQty(double q) const { return linear(Money(), *this, q); }
 
 Money Money::linear(Money a, Money c, double q) {
-    Exact x = linearExact(a.units_, c.units_, q);
-    return Money(toInt64(scaleRound(x.n, x.e)));
+    std::int64_t u = 0;
+    if (linear64(a.units_, c.units_, q, u)) return Money(u);
+    return exact::linearExact(a, c, q);
 }
 
 Money Money::divQty(double q) const {
+    if (q == 0 || !exact::wholeQuantity(q)) return exact::divQtyExact(*this, q);
+    std::int64_t n = units_, d = static_cast<std::int64_t>(q);
+    if (d < 0) {
+        if (n == std::numeric_limits<std::int64_t>::min()) return exact::divQtyExact(*this, q);
+        n = -n;
+        d = -d;
+    }
+    // The quotient truncated, then rounded half to even as divRound does
+    // (|r| < d < 10^14, so 2|r| fits).
+    std::int64_t t = n / d;
+    const std::int64_t r = n % d;
+    if (r != 0) {
+        const std::int64_t twice = (r < 0 ? -r : r) * 2;
+        if (twice > d || (twice == d && t % 2 != 0)) t += n < 0 ? -1 : 1;
+    }
+    return Money(t);
+}
+
+Money exact::fromDoubleExact(double d) {
+    // round(d * 10000) exactly from the binary value of d.
+    Binary b = decompose(d);
+    i128 v = static_cast<i128>(b.mantissa) * Money::Scale;
+    return Money::fromUnits(toInt64(scaleRound(v, b.exponent)));
+}
+
+Money exact::linearExact(Money a, Money c, double q) {
+    Exact x = linearSum(a.units(), c.units(), q);
+    return Money::fromUnits(toInt64(scaleRound(x.n, x.e)));
+}
+
+Money exact::divQtyExact(Money a, double q) {
     if (q == 0) throw MoneyError("Division of money by a zero quantity");
+    const std::int64_t units = a.units();
     Binary b = decompose(q);
     // units / (m * 2^e) = (units * 2^-e) / m
-    i128 num = units_;
+    i128 num = units;
     i128 den = b.mantissa;
     if (den < 0) {
         den = -den;
@@ -100,16 +176,16 @@ Money Money::divQty(double q) const {
     if (b.exponent < 0) {
         int s = -b.exponent;
         if (s > 60) {
-            long double v = static_cast<long double>(units_) / q;
-            return Money(roundHalfEven(static_cast<double>(v)));
+            long double v = static_cast<long double>(units) / q;
+            return Money::fromUnits(roundHalfEven(static_cast<double>(v)));
         }
         num <<= s;
-        return Money(toInt64(divRound(num, den)));
+        return Money::fromUnits(toInt64(divRound(num, den)));
     }
     // divide by m * 2^e
     if (b.exponent > 60) return Money();
     den <<= b.exponent;
-    return Money(toInt64(divRound(num, den)));
+    return Money::fromUnits(toInt64(divRound(num, den)));
 }
 
 Money Money::parse(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "CostingFixture.h"
 
 #include "costing/CostingMath.h"
+#include "platform/ExactArithmetic.h"
 
 namespace arvo::costing::test {
 namespace {
@@ -140,7 +141,7 @@ TEST(CostingMath, ExactHelpers) {
     // Whole quantities take a shorter route; it must agree with the exact one
     // on both sides of where it stops applying.
     for (double q : {0.0, -0.0, 3.0, -7.0, 99999999999999.0, -99999999999999.0, 1e14, -1e14, 123456789012345.0}) {
-        const std::int64_t u = Money::fromDouble(q).units();
+        const std::int64_t u = exact::fromDoubleExact(q).units();
         EXPECT_EQ(quantityUnits(q), u) << q;
         EXPECT_FALSE(exceedsScaled(u, q)) << q;
         EXPECT_TRUE(exceedsScaled(u + 1, q)) << q;
@@ -148,52 +149,7 @@ TEST(CostingMath, ExactHelpers) {
     // And so must the route for a few binary fraction digits (ties included).
     for (double q :
          {0.5, -0.5, 1.0 / 32, 3.0 / 32, -5.0 / 32, 0.00005 * 4096, 1.0 / 65536, -3.0 / 131072, 2147483647.5, 0.3})
-        EXPECT_EQ(quantityUnits(q), Money::fromDouble(q).units()) << q;
-    // a + c x q: the 64-bit route for whole quantities gives what the exact
-    // one gives, and leaves products past 64 bits (or fractions) to it.
-    // Quantities of a few binary fraction digits take a 64-bit route too:
-    // ties (odd sums over a power of two) and overflow must come out as there.
-    for (double q : {0.0, 5.0, -3.0, 2.5, 1e13, 99999999999999.0, 1e14, 0.5, -0.5, 0.25, -0.125, 1.5, 0.3,
-                     1e9 + 0.5, 2147483647.5, 3.0 / 1073741824, 1.0 / 2147483648.0}) {
-        for (Money c : {M("1.2345"), M("-0.0001"), Money::fromUnits(90000), Money::fromUnits(1), Money::fromUnits(3),
-                        Money::fromUnits(-3), Money::fromUnits(std::numeric_limits<std::int64_t>::max() / 2)}) {
-            for (Money a : {Money(), M("-7.5"), Money::fromUnits(1), Money::fromUnits(-1),
-                            Money::fromUnits(std::numeric_limits<std::int64_t>::min() / 4)}) {
-                SCOPED_TRACE(testing::Message() << q << " " << c.units() << " " << a.units());
-                bool exactThrew = false, fastThrew = false;
-                Money e, f;
-                try { e = Money::linear(a, c, q); } catch (const MoneyError&) { exactThrew = true; }
-                try { f = linearQty(a, c, q); } catch (const MoneyError&) { fastThrew = true; }
-                EXPECT_EQ(fastThrew, exactThrew);
-                if (!exactThrew && !fastThrew) {
-                    EXPECT_EQ(f, e);
-                }
-            }
-        }
-    }
-    EXPECT_EQ(mulQty(M("2.5"), 4), M("10"));
-    // a / q: the 64-bit route for whole quantities rounds as the exact one
-    // does (ties to even, either sign) and leaves the rest, a zero quantity
-    // included, to it.
-    for (double q : {1.0, -1.0, 2.0, -2.0, 3.0, -7.0, 4.0, 1e13, 99999999999999.0, -99999999999999.0, 1e14, 2.5, 0.3,
-                     0.0, -0.0}) {
-        for (std::int64_t u : {std::int64_t{0}, std::int64_t{5}, std::int64_t{15}, std::int64_t{-15},
-                               std::int64_t{-25}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{123456789},
-                               std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
-            SCOPED_TRACE(testing::Message() << u << " / " << q);
-            bool exactThrew = false, fastThrew = false;
-            Money e, f;
-            try { e = Money::fromUnits(u).divQty(q); } catch (const MoneyError&) { exactThrew = true; }
-            try { f = divQty(Money::fromUnits(u), q); } catch (const MoneyError&) { fastThrew = true; }
-            EXPECT_EQ(fastThrew, exactThrew);
-            if (!exactThrew && !fastThrew) {
-                EXPECT_EQ(f, e);
-            }
-        }
-    }
-    EXPECT_EQ(divQty(Money::fromUnits(5), 2), Money::fromUnits(2)) << "ties to even";
-    EXPECT_EQ(divQty(Money::fromUnits(-15), 2), Money::fromUnits(-8)) << "ties to even";
-
+        EXPECT_EQ(quantityUnits(q), exact::fromDoubleExact(q).units()) << q;
     PassTime t(1000);
     for (int i = 0; i < 50; ++i) t.step();
     EXPECT_EQ(t.ms(), 1000 + 833) << "50/60 s, rounded once";

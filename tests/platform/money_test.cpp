@@ -2,8 +2,13 @@
 
 #include "platform/Money.h"
 
+#include <limits>
+
+#include "platform/ExactArithmetic.h"
+
 using arvo::Money;
 using arvo::MoneyError;
+namespace exact = arvo::exact;
 
 TEST(Money, ParseAcceptsPlainDecimalsAndRoundsExtraDigitsHalfToEven) {
     struct Case {
@@ -67,4 +72,56 @@ TEST(Money, OverflowThrowsInsteadOfWrapping) {
     EXPECT_THROW(big + Money::fromUnits(1), MoneyError);
     EXPECT_THROW(Money::fromUnits(INT64_MIN) - Money::fromUnits(1), MoneyError);
     EXPECT_THROW(big.mulQty(2), MoneyError);
+}
+
+// Whole quantities and those of a few binary fraction digits take 64-bit
+// routes; they must give exactly what the general route gives, on both sides
+// of where they stop applying.
+TEST(Money, ShortRoutesAgreeWithTheExactOne) {
+    auto M = [](const char* t) { return Money::parse(t); };
+    // a + c x q: the 64-bit route for whole quantities gives what the exact
+    // one gives, and leaves products past 64 bits (or fractions) to it.
+    // Quantities of a few binary fraction digits take a 64-bit route too:
+    // ties (odd sums over a power of two) and overflow must come out as there.
+    for (double q : {0.0, 5.0, -3.0, 2.5, 1e13, 99999999999999.0, 1e14, 0.5, -0.5, 0.25, -0.125, 1.5, 0.3,
+                     1e9 + 0.5, 2147483647.5, 3.0 / 1073741824, 1.0 / 2147483648.0}) {
+        for (Money c : {M("1.2345"), M("-0.0001"), Money::fromUnits(90000), Money::fromUnits(1), Money::fromUnits(3),
+                        Money::fromUnits(-3), Money::fromUnits(std::numeric_limits<std::int64_t>::max() / 2)}) {
+            for (Money a : {Money(), M("-7.5"), Money::fromUnits(1), Money::fromUnits(-1),
+                            Money::fromUnits(std::numeric_limits<std::int64_t>::min() / 4)}) {
+                SCOPED_TRACE(testing::Message() << q << " " << c.units() << " " << a.units());
+                bool exactThrew = false, fastThrew = false;
+                Money e, f;
+                try { e = exact::linearExact(a, c, q); } catch (const MoneyError&) { exactThrew = true; }
+                try { f = Money::linear(a, c, q); } catch (const MoneyError&) { fastThrew = true; }
+                EXPECT_EQ(fastThrew, exactThrew);
+                if (!exactThrew && !fastThrew) {
+                    EXPECT_EQ(f, e);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(M("2.5").mulQty(4), M("10"));
+    // a / q: the 64-bit route for whole quantities rounds as the exact one
+    // does (ties to even, either sign) and leaves the rest, a zero quantity
+    // included, to it.
+    for (double q : {1.0, -1.0, 2.0, -2.0, 3.0, -7.0, 4.0, 1e13, 99999999999999.0, -99999999999999.0, 1e14, 2.5, 0.3,
+                     0.0, -0.0}) {
+        for (std::int64_t u : {std::int64_t{0}, std::int64_t{5}, std::int64_t{15}, std::int64_t{-15},
+                               std::int64_t{-25}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{123456789},
+                               std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+            SCOPED_TRACE(testing::Message() << u << " / " << q);
+            bool exactThrew = false, fastThrew = false;
+            Money e, f;
+            try { e = exact::divQtyExact(Money::fromUnits(u), q); } catch (const MoneyError&) { exactThrew = true; }
+            try { f = Money::fromUnits(u).divQty(q); } catch (const MoneyError&) { fastThrew = true; }
+            EXPECT_EQ(fastThrew, exactThrew);
+            if (!exactThrew && !fastThrew) {
+                EXPECT_EQ(f, e);
+            }
+        }
+    }
+    EXPECT_EQ(Money::fromUnits(5).divQty(2), Money::fromUnits(2)) << "ties to even";
+    EXPECT_EQ(Money::fromUnits(-15).divQty(2), Money::fromUnits(-8)) << "ties to even";
+
 }
