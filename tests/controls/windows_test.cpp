@@ -321,6 +321,31 @@ struct BoxCase {
     int expected;
 };
 
+// Reads as "Confirmation_YesNo_PressNo": the box, the buttons asked for and
+// the one pressed.
+std::string caseName(const BoxCase& c) {
+    static const char* const types[] = {"Warning", "Error", "Information", "Confirmation"};
+    static const std::pair<int, const char*> buttons[] = {{Btn::Yes, "Yes"},       {Btn::No, "No"},
+                                                          {Btn::OK, "OK"},         {Btn::Cancel, "Cancel"},
+                                                          {Btn::Abort, "Abort"},   {Btn::Retry, "Retry"},
+                                                          {Btn::Ignore, "Ignore"}, {Btn::All, "All"},
+                                                          {Btn::Help, "Help"}};
+    std::string s = std::string(types[int(c.type)]) + "_";
+    if (c.buttons == 0) s += "NoButtons";
+    for (const auto& [bit, name] : buttons)
+        if (c.buttons & bit) s += name;
+    s += "_Press";
+    static const std::pair<QMessageBox::StandardButton, const char*> pressed[] = {
+        {kEscape, "Escape"},        {QMessageBox::Yes, "Yes"},     {QMessageBox::No, "No"},
+        {QMessageBox::Ok, "Ok"},    {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Abort, "Abort"},
+        {QMessageBox::Retry, "Retry"}, {QMessageBox::Ignore, "Ignore"}, {QMessageBox::YesToAll, "YesToAll"}};
+    for (const auto& [button, name] : pressed)
+        if (c.press == button) return s + name;
+    return s + std::to_string(int(c.press));
+}
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << caseName(c); }
+
 class MessageBoxMapping : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxMapping, OffersTheButtonsAndReturnsTheCode) {
@@ -374,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
                 QMB::YesToAll, Mr::All},
         // No closing button asked for: OK is added so the box can be closed.
         BoxCase{MsgType::Information, 0, QMB::Ok, QMB::Ok, Mr::OK},
-        BoxCase{MsgType::Information, Btn::Help, QMB::Ok | QMB::Help, QMB::Ok, Mr::OK}));
+        BoxCase{MsgType::Information, Btn::Help, QMB::Ok | QMB::Help, QMB::Ok, Mr::OK}),
+    [](const auto& info) { return caseName(info.param); });
 
 TEST(GuiFrontendHelp, HelpButtonOpensHelpAndKeepsTheQuestionOpen) {
     ShellCapture shell;

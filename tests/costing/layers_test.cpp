@@ -26,6 +26,8 @@ struct SellCase {
     double quantityOut;
 };
 
+void PrintTo(const SellCase& c, std::ostream* os) { *os << c.name; }
+
 class SellItemsTest : public CostingTest, public ::testing::WithParamInterface<SellCase> {};
 
 TEST_P(SellItemsTest, ConsumesLayersInTheMethodsOrder) {
@@ -97,6 +99,8 @@ struct PreviewCase {
     const char* cost;
     const char* amount;
 };
+
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
 
 class NegAdjustTest : public CostingTest, public ::testing::WithParamInterface<PreviewCase> {};
 

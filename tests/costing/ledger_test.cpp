@@ -132,6 +132,8 @@ struct FaultCase {
     int entriesBefore;    // committed entries before the one that fails
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class CommitFaultTest : public LedgerTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(CommitFaultTest, AFailureMidCommitLeavesEverythingAsBefore) {

@@ -73,6 +73,8 @@ struct PostCase {
     std::optional<Vals> seed = std::nullopt;  // stored values without layers
 };
 
+void PrintTo(const PostCase& c, std::ostream* os) { *os << c.name; }
+
 class PostingTest : public CostingTest, public ::testing::WithParamInterface<PostCase> {};
 
 TEST_P(PostingTest, PostsTheLineAndRecordsItsExactOldAndNewValues) {

@@ -185,6 +185,8 @@ struct StartCase {
     int rolls;         // generations taken by the replay
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class RecalcStartTest : public RecalcTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(RecalcStartTest, ReplaysFromTheNewestGenerationBeforeTheStart) {
@@ -746,7 +748,8 @@ TEST_P(RecalcPropertyTest, RunsFromSnapshotsAfterAWholeReplayEqualAFullReplay) {
     ASSERT_TRUE(sameState(afterRun, fullReplayState()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace arvo::costing::test

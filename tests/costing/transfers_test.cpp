@@ -58,6 +58,8 @@ struct TransferCase {
     std::vector<L> fifoTo, lifoTo;
 };
 
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
+
 class TransferTest : public CostingTest, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(TransferTest, LayersTravelWithTheStock) {
@@ -199,6 +201,8 @@ struct AutoCase {
     double casesLeft;
 };
 
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.name; }
+
 class AutoTransferTest : public SuperTest, public ::testing::WithParamInterface<AutoCase> {};
 
 TEST_P(AutoTransferTest, SellingTheSingleDownToItsReOrderPointOpensACase) {
@@ -300,6 +304,8 @@ struct StuckCase {
     std::function<void(store::tInventoryItem&)> single, source;
 };
 
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplenishmentStopsTest : public SuperTest, public ::testing::WithParamInterface<StuckCase> {};
 
 TEST_P(ReplenishmentStopsTest, WithoutATransfer) {
@@ -400,6 +406,8 @@ struct SeasonCase {
     Day from, to, today;
     bool active;
 };
+
+void PrintTo(const SeasonCase& c, std::ostream* os) { *os << c.name; }
 
 class SeasonTest : public CostingTest, public ::testing::WithParamInterface<SeasonCase> {};
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,45 +16,63 @@ using namespace arvo::store;
 
 namespace {
 
-struct Shape {
-    const char* table;
-    size_t fields;
-    size_t indexes;
-};
+const char* typeName(FieldType t) {
+    switch (t) {
+        case FieldType::Alpha: return "alpha";
+        case FieldType::Number: return "number";
+        case FieldType::Money: return "money";
+        case FieldType::Short: return "short";
+        case FieldType::Memo: return "memo";
+        case FieldType::Long: return "long";
+        case FieldType::Timestamp: return "timestamp";
+        case FieldType::Logical: return "logical";
+        case FieldType::AutoInc: return "autoincrement";
+    }
+    return "?";
+}
 
-// Field and index counts as the catalogue lists them; a slip in a long field
-// list shows here first.
-const Shape kShapes[] = {
-    {"tInventory", 3, 0},
-    {"tInventoryFacilityList", 17, 2},
-    {"tInventoryItemList", 61, 6},
-    {"tInventoryLedger", 5, 4},
-    {"tInventoryLedgerTransferList", 35, 7},
-    {"tInventoryLedgerReceiveList", 20, 4},
-    {"tInventoryLedgerAdjustList", 22, 4},
-    {"tInventoryLedgerSalesList", 20, 4},
-    {"tInventoryPOList", 15, 4},
-    {"tInventoryPO", 14, 5},
-    {"tInventoryVendorList", 17, 2},
-    {"tInventoryPhysicalList", 19, 4},
-    {"tInventoryLocationList", 6, 2},
-    {"tInventoryPollingList", 7, 1},
-    {"tInventoryItemTypeList", 44, 3},
-    {"tInventoryDepartmentList", 5, 3},
-    {"tInventorySuperItemList", 2, 2},
-    {"tInventorySuperKidsList", 3, 2},
-    {"tInventorySuperAutoTransferList", 34, 5},
-    {"tInventorySuperManualTransferList", 36, 7},
-};
+// One table as the golden file lists it: every field with its type and size
+// (and the name it had before), then the primary key and each index with its
+// flags and key fields in order.
+std::string describe(const TableDef& t) {
+    std::string s = t.name + "\n";
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+        const FieldDef& f = t.fields[i];
+        s += "  " + std::to_string(i) + " " + f.name + " " + typeName(f.type);
+        if (f.size) s += "(" + std::to_string(f.size) + ")";
+        if (!f.oldName.empty()) s += " was " + f.oldName;
+        s += "\n";
+    }
+    for (const IndexDef& ix : t.indexes) {
+        s += ix.primary ? "  primary key" : "  index " + ix.name;
+        if (ix.unique && !ix.primary) s += " unique";
+        if (ix.descending) s += " descending";
+        s += ":";
+        for (int k : ix.fields) s += " " + t.fields.at(static_cast<size_t>(k)).name;
+        s += "\n";
+    }
+    return s;
+}
 
+// The whole catalogue against tests/store/catalogue.golden: a slip in a long
+// field list (a type, a size, a key field out of order) shows here first.
+// A deliberate change of layout is written back with
+// ARVO_UPDATE_GOLDEN=1 build/tests/arvo_core_tests --gtest_filter=CatalogueTest.*
+// and reviewed as a diff of that file.
 TEST(CatalogueTest, EveryTableHasItsListedShape) {
-    ASSERT_EQ(catalogue().size(), std::size(kShapes));
-    for (size_t i = 0; i < std::size(kShapes); ++i) {
-        const TableDef& t = catalogue()[i];
+    std::string have;
+    for (const TableDef& t : catalogue()) have += describe(t) + "\n";
+    have += describe(layerTable(3, LayerMethod::FIFO));
+
+    const std::filesystem::path golden = std::filesystem::path(ARVO_TESTS_SOURCE_DIR) / "store/catalogue.golden";
+    if (std::getenv("ARVO_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << have;
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(have, want);
+
+    for (const TableDef& t : catalogue()) {
         SCOPED_TRACE(t.name);
-        EXPECT_EQ(t.name, kShapes[i].table);
-        EXPECT_EQ(t.fields.size(), kShapes[i].fields);
-        EXPECT_EQ(t.indexes.size(), kShapes[i].indexes);
         if (!t.indexes.empty()) {
             EXPECT_TRUE(t.indexes.front().primary);
         }
@@ -58,8 +80,6 @@ TEST(CatalogueTest, EveryTableHasItsListedShape) {
     TableDef layers = layerTable(3, LayerMethod::FIFO);
     EXPECT_EQ(layers.name, "3.FIFOHistory");
     EXPECT_EQ(layerTableName(12, LayerMethod::LIFO), "12.LIFOHistory");
-    EXPECT_EQ(layers.fields.size(), 5u);
-    EXPECT_EQ(layers.indexes.size(), 2u);
 }
 
 TEST(CatalogueTest, LookupsAndTheNamesAsWritten) {
