@@ -1,5 +1,5 @@
 #include "app/Inventory.h"
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 
 #include "platform/Engine.h"
 #include "store/Catalogue.h"

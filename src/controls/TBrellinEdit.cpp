@@ -17,7 +17,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 
 namespace arvo {
 

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <exception>
 
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"

@@ -55,7 +55,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CostingSystem.h"
+#include "config/CostingSystem.h"
 #include "costing/CostLayers.h"
 #include "costing/CostingMath.h"
 #include "costing/LedgerTypes.h"

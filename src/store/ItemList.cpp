@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/CostingSystem.h"
-#include "app/SettingsKeys.h"
+#include "config/CostingSystem.h"
+#include "config/SettingsKeys.h"
 #include "platform/Frontend.h"
 
 namespace arvo::store {

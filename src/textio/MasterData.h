@@ -43,7 +43,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 #include "platform/Session.h"
 #include "store/Catalogue.h"
 #include "textio/Results.h"

@@ -1,6 +1,6 @@
 #include "textio/Results.h"
 
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 
 namespace arvo::textio {
 

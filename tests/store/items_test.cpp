@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CostingSystem.h"
-#include "app/SettingsKeys.h"
+#include "config/CostingSystem.h"
+#include "config/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/Session.h"
 #include "store/ItemList.h"

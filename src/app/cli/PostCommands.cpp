@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/Inventory.h"
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 #include "app/cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"

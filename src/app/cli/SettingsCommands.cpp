@@ -2,7 +2,7 @@
 // windows use.
 #include <iostream>
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 #include "app/cli/Cli.h"
 
 namespace arvo::cli {

@@ -2,9 +2,9 @@
 #include <iostream>
 #include <vector>
 
-#include "app/CostingSystem.h"
+#include "config/CostingSystem.h"
 #include "app/Inventory.h"
-#include "app/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 #include "app/cli/Cli.h"
 #include "app/cli/TerminalFrontend.h"
 #include "platform/Engine.h"

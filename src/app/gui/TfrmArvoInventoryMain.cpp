@@ -5,11 +5,11 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "app/CostingSystem.h"
+#include "config/CostingSystem.h"
 #include "app/Inventory.h"
-#include "app/MessageLog.h"
-#include "app/Settings.h"
-#include "app/SettingsKeys.h"
+#include "config/MessageLog.h"
+#include "config/Settings.h"
+#include "config/SettingsKeys.h"
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "app/Settings.h"
+#include "config/Settings.h"
 
 namespace arvo::keys {
 

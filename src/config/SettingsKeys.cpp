@@ -1,4 +1,4 @@
-#include "app/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/CostingSystem.h"
+#include "config/CostingSystem.h"
 
 namespace arvo {
 

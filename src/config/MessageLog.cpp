@@ -1,4 +1,4 @@
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 
 #include <QDateTime>
 #include <QLocale>

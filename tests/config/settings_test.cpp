@@ -7,8 +7,8 @@
 #include <functional>
 #include <unistd.h>
 
-#include "app/Settings.h"
-#include "app/SettingsKeys.h"
+#include "config/Settings.h"
+#include "config/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MessageLog.h"
+#include "config/MessageLog.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
