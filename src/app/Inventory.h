@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "costing/InventoryTotals.h"
 #include "platform/Money.h"
 #include "platform/Session.h"
 
@@ -33,7 +34,7 @@ class tInventorySuperItemList;
 
 namespace arvo {
 
-class tInventory {
+class tInventory : public costing::InventoryTotals {
 public:
     enum class Access {
         // The program's run: a record of totals is stored when the run ends.
@@ -53,9 +54,8 @@ public:
 
     static constexpr const char* TableName = "tInventory.DB";
 
-    Money FIFOValue;
-    Money LIFOValue;
-    Money AVGValue;
+    // FIFOValue, LIFOValue and AVGValue, the running values, come from
+    // InventoryTotals.
 
     // The list objects, created in this order and freed in the same order.
     std::unique_ptr<store::tInventoryFacilityList> FacilityList;
@@ -67,7 +67,7 @@ public:
     std::unique_ptr<store::tInventoryLocationList> LocationList;
     std::unique_ptr<store::tInventorySuperItemList> SuperItemList;
 
-    Session& session() { return session_; }
+    Session& session() override { return session_; }
     Access access() const { return access_; }
     const std::filesystem::path& dataDirectory() const { return session_.dir(); }
 
@@ -77,9 +77,9 @@ public:
     bool isTableOpen() const { return tableOpen_; }
 
     // Reads the totals of the newest record again (after a restore, say).
-    void loadTotals();
+    void loadTotals() override;
     // Stores the totals as this run's record.
-    void saveTotals();
+    void saveTotals() override;
 
 private:
     Session session_;

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "app/Inventory.h"
+#include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
 #include "platform/Frontend.h"
 #include "store/Catalogue.h"
@@ -452,7 +452,7 @@ const char* recalculateQuestion(EntryType type, bool redated) {
 
 // ---- LedgerService
 
-LedgerService::LedgerService(tInventory& inventory)
+LedgerService::LedgerService(InventoryTotals& inventory)
     : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_), statements_(db_) {}
 
 void LedgerService::forgetTables() {

@@ -39,11 +39,9 @@
 #include "costing/Snapshots.h"
 #include "platform/Frontend.h"
 
-namespace arvo {
-class tInventory;
-}
-
 namespace arvo::costing {
+
+class InventoryTotals;
 
 struct CommitOptions {
     bool purchaseOrder = false;  // receive lines lower the items' OnOrder
@@ -78,7 +76,7 @@ enum class LineOrder { Key, FacilityItem };
 
 class LedgerService {
 public:
-    explicit LedgerService(tInventory& inventory);
+    explicit LedgerService(InventoryTotals& inventory);
     ~LedgerService();
     LedgerService(const LedgerService&) = delete;
     LedgerService& operator=(const LedgerService&) = delete;
@@ -153,7 +151,7 @@ private:
     void ensureTables();
     std::vector<LedgerLine> linesOf(EntryType type, std::int64_t ledgerId, LineOrder order);
 
-    tInventory& inventory_;
+    InventoryTotals& inventory_;
     db::Database& db_;
     PostingContext posting_;
     Snapshots snapshots_;

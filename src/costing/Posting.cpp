@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Inventory.h"
+#include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
 #include "store/Catalogue.h"
 
@@ -68,7 +68,7 @@ Money PostingItem::costPerUnit(Costing system) const {
     }
 }
 
-PostingContext::PostingContext(tInventory& inventory)
+PostingContext::PostingContext(InventoryTotals& inventory)
     : inventory_(&inventory), db_(inventory.session().db()), statements_(db_) {}
 
 PostingContext::PostingContext(db::Database& db) : db_(db), statements_(db) {}

@@ -64,11 +64,9 @@
 #include "platform/DateTime.h"
 #include "platform/Money.h"
 
-namespace arvo {
-class tInventory;
-}
-
 namespace arvo::costing {
+
+class InventoryTotals;
 
 class PostingError : public std::runtime_error {
 public:
@@ -120,7 +118,7 @@ struct RunningValues {
 class PostingContext {
 public:
     // Posts on the root object's database and moves its running values.
-    explicit PostingContext(tInventory& inventory);
+    explicit PostingContext(InventoryTotals& inventory);
     // Posts on any connection with running values held here (tests, tools).
     explicit PostingContext(db::Database& db);
     ~PostingContext();
@@ -224,7 +222,7 @@ private:
         bool dirty = false;
     };
 
-    tInventory* inventory_ = nullptr;
+    InventoryTotals* inventory_ = nullptr;
     db::Database& db_;
     RunningValues own_;
     std::optional<Costing> costing_;

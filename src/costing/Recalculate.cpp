@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Inventory.h"
+#include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
 #include "costing/StatementCache.h"
 #include "platform/Frontend.h"
@@ -407,7 +407,7 @@ CommitResult commitAndMark(LedgerService& ledger, std::int64_t ledgerId, const C
 
 // ---- Runs
 
-Recalculation::Recalculation(tInventory& inventory, LedgerService& ledger) : inventory_(inventory), ledger_(ledger) {}
+Recalculation::Recalculation(InventoryTotals& inventory, LedgerService& ledger) : inventory_(inventory), ledger_(ledger) {}
 
 RecalcResult Recalculation::RecalculateInventory(std::int64_t& start) {
     RecalcResult r = run(start, false);

@@ -49,11 +49,9 @@
 #include "platform/Database.h"
 #include "platform/DateTime.h"
 
-namespace arvo {
-class tInventory;
-}
-
 namespace arvo::costing {
+
+class InventoryTotals;
 
 // ---- The stored marker (a one-row table of its own, created on demand)
 
@@ -90,7 +88,7 @@ class Recalculation {
 public:
     // Posts through the ledger service's posting context; stores the
     // running values through the root object.
-    Recalculation(tInventory& inventory, LedgerService& ledger);
+    Recalculation(InventoryTotals& inventory, LedgerService& ledger);
 
     // Progress captions and bar through makeProgress (on by default).
     bool showProgress = true;
@@ -124,7 +122,7 @@ public:
 private:
     RecalcResult run(std::int64_t requested, bool all);
 
-    tInventory& inventory_;
+    InventoryTotals& inventory_;
     LedgerService& ledger_;
 };
 
