@@ -1,6 +1,6 @@
 #include "app/Inventory.h"
-#include "config/MessageLog.h"
 
+#include "config/MessageLog.h"
 #include "platform/Engine.h"
 #include "store/Catalogue.h"
 #include "store/DepartmentList.h"

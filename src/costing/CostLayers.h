@@ -35,12 +35,15 @@
 #include <vector>
 
 #include "costing/StableMap.h"
-#include "costing/StatementCache.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/StatementCache.h"
 #include "store/Catalogue.h"
 
 namespace arvo::costing {
+
+using db::StatementCache;
+using db::StepGuard;
 
 struct Layer {
     std::int64_t HistoryID = 0;

@@ -59,10 +59,10 @@
 #include "costing/CostLayers.h"
 #include "costing/CostingMath.h"
 #include "costing/LedgerTypes.h"
-#include "costing/StatementCache.h"
 #include "platform/Database.h"
 #include "platform/DateTime.h"
 #include "platform/Money.h"
+#include "platform/StatementCache.h"
 
 namespace arvo::costing {
 

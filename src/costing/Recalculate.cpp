@@ -12,8 +12,8 @@
 
 #include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
-#include "costing/StatementCache.h"
 #include "platform/Frontend.h"
+#include "platform/StatementCache.h"
 #include "store/Catalogue.h"
 
 namespace arvo::costing {

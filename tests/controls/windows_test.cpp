@@ -16,8 +16,8 @@
 
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "controls/TfrmArvoInventoryHelp.h"
-#include "controls/TfrmArvoInventoryWaitMessage.h"
-#include "controls/TfrmProgress.h"
+#include "platform/gui/TfrmArvoInventoryWaitMessage.h"
+#include "platform/gui/TfrmProgress.h"
 #include "platform/gui/GuiFrontend.h"
 #include "platform/gui/Shell.h"
 #include "support/TestEnv.h"

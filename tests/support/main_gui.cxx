@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "app/gui/ArvoApplication.h"
+#include "gui/ArvoApplication.h"
 
 int main(int argc, char** argv) {
     // Test discovery runs this binary outside CTest's environment; never

@@ -5,8 +5,8 @@
 #include <QProgressBar>
 #include <climits>
 
-#include "controls/TfrmArvoInventoryWaitMessage.h"
-#include "controls/TfrmProgress.h"
+#include "platform/gui/TfrmArvoInventoryWaitMessage.h"
+#include "platform/gui/TfrmProgress.h"
 #include "platform/gui/Shell.h"
 
 namespace arvo {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/Inventory.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "textio/MasterData.h"
 
 namespace arvo::cli {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Inventory.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
 

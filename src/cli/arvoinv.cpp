@@ -5,8 +5,8 @@
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
 #include "config/SettingsKeys.h"
-#include "app/cli/Cli.h"
-#include "app/cli/TerminalFrontend.h"
+#include "cli/Cli.h"
+#include "cli/TerminalFrontend.h"
 #include "platform/Engine.h"
 
 namespace arvo::cli {

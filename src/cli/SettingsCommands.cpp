@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "config/Settings.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 
 namespace arvo::cli {
 

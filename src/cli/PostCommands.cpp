@@ -13,7 +13,7 @@
 
 #include "app/Inventory.h"
 #include "config/MessageLog.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
 #include "store/Catalogue.h"

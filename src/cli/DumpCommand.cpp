@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/Inventory.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "costing/StateDump.h"
 
 namespace arvo::cli {

@@ -1,6 +1,6 @@
-#include "app/gui/ArvoApplication.h"
+#include "gui/ArvoApplication.h"
 
-#include "app/gui/TfrmArvoInventoryMain.h"
+#include "gui/TfrmArvoInventoryMain.h"
 
 namespace arvo {
 

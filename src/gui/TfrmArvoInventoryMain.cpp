@@ -1,4 +1,4 @@
-#include "app/gui/TfrmArvoInventoryMain.h"
+#include "gui/TfrmArvoInventoryMain.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "app/Inventory.h"
-#include "app/gui/TfrmArvoInventoryMain.h"
+#include "gui/TfrmArvoInventoryMain.h"
 #include "costing/Recalculate.h"
 #include "platform/DateTime.h"
 #include "support/TestEnv.h"

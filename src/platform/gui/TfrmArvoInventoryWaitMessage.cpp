@@ -1,4 +1,4 @@
-#include "controls/TfrmArvoInventoryWaitMessage.h"
+#include "platform/gui/TfrmArvoInventoryWaitMessage.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/Inventory.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "store/Catalogue.h"
 
 namespace arvo::cli {

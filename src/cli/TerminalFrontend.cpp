@@ -1,4 +1,4 @@
-#include "app/cli/TerminalFrontend.h"
+#include "cli/TerminalFrontend.h"
 
 #include <charconv>
 #include <chrono>

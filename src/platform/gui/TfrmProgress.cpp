@@ -1,4 +1,4 @@
-#include "controls/TfrmProgress.h"
+#include "platform/gui/TfrmProgress.h"
 
 #include <QCloseEvent>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // ArvoInventory: the desktop program.
-#include "app/gui/ArvoApplication.h"
-#include "app/gui/TfrmArvoInventoryMain.h"
+#include "gui/ArvoApplication.h"
+#include "gui/TfrmArvoInventoryMain.h"
 #include "platform/Engine.h"
 #include "platform/gui/GuiFrontend.h"
 
