@@ -66,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "0.3333", "0.6667", 0}),
     [](const auto& info) { return info.param.name; });
 
+// The total after a partial removal is the difference rounded once: at a tie
+// the two roundings part. 0.0003 - 0.0001 x 0.5 = 0.00025 goes to 0.0002;
+// rounding the removed 0.00005 on its own (to 0) would leave 0.0003.
+INSTANTIATE_TEST_SUITE_P(
+    Ties, SellItemsTest,
+    ::testing::Values(SellCase{"PartialRemovalAtATieRoundsTheDifferenceOnce", {{3, "0.0003"}}, true, false, 0.5,
+                               "0.0003", {{2.5, "0.0002", "0.0001"}}, "0.0001", "0.0002", 0}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(CostingTest, FirstLayerWithoutPositiveQuantityConsumesNothing) {
     auto& list = p().FifoList(1);
     list.ReceiveItems(true, 2, M("2"), 100);

@@ -301,6 +301,34 @@ TEST_F(RecalcTest, WithoutAQualifyingGenerationTheWholeLedgerIsReplayedFromEmpty
     EXPECT_EQ(ledger->snapshots().generations()[0].LedgerCount, 10);
 }
 
+// A replay of the whole ledger takes the generations again as the commits
+// took them; with one missing, a later run from that point has nothing to
+// start from and replays everything.
+TEST_F(RecalcTest, AWholeReplayRetakesEveryGeneration) {
+    addItem(1, A);
+    receipts(50);
+    const auto entries = ledger->headersDescending();  // newest first
+    recalc.recalculateAll();
+
+    const auto gens = ledger->snapshots().generations();
+    ASSERT_EQ(gens.size(), 4u);
+    for (size_t k = 0; k < gens.size(); ++k) {
+        const std::int64_t n = 50 - 10 * static_cast<std::int64_t>(k);
+        EXPECT_EQ(gens[k].LedgerCount, n);
+        EXPECT_EQ(gens[k].NewestLedgerID, entries.at(static_cast<size_t>(50 - n)).LedgerID) << n;
+    }
+
+    // Between the 25th and the 26th entry: the oldest generation serves.
+    auto r = entry(EntryType::Sales, {sale(1.5)}, at(255));
+    ASSERT_EQ(r.position, 26);
+    auto res = recalc.recalculatePending();
+    ASSERT_TRUE(res.generation);
+    EXPECT_EQ(res.generation->LedgerCount, 20);
+    EXPECT_EQ(res.replayed, 31);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
 // ---- What an item starts from
 
 TEST_F(RecalcTest, AnItemFirstMovedInsideTheReplayedRangeStartsFromZero) {
@@ -410,6 +438,40 @@ TEST_F(RecalcTest, AnItemMovedOnlyByAnUndoneAutomaticTransferIsTakenBackToo) {
     EXPECT_TRUE(sameState(afterRun, fullReplayState()));
 }
 
+// A line dated at the very millisecond of an automatic transfer was entered
+// after the entry whose replenishment made the transfer (which is dated
+// before it), so it is the item's later state.
+TEST_F(RecalcTest, ALineAtTheSameTimeAsAnAutomaticTransferComesAfterIt) {
+    addItem(1, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
+    addItem(1, Single, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.ReOrderPoint = 2;
+        r.ReOrderQty = 12;
+        r.LowPoint = true;
+        r.ReOrderFromID = Case;
+    });
+    addItem(1, Z);
+    addKid(1, Case, 1);
+    addKid(1, Single, 1);
+    entry(EntryType::Receive, {receive(3, "3.30", Single)}, at(10));
+    entry(EntryType::Receive, {receive(2, "24", Case)}, at(20));
+    entry(EntryType::Sales, {sale(2, Single)}, at(30));  // down to 1: one case moves
+    ASSERT_EQ(std::get<std::int64_t>(*db().scalar("SELECT count(*) FROM tInventorySuperAutoTransferList")), 1);
+    const Timestamp autoTime = std::get<std::int64_t>(*db().scalar("SELECT DateTime FROM tInventorySuperAutoTransferList"));
+    ASSERT_GT(autoTime, at(30));
+    ASSERT_EQ(item(1, Single).QuantityOnHand, 13);
+
+    auto r = entry(EntryType::Receive, {receive(5, "5", Single)}, autoTime);
+    ASSERT_FALSE(r.backdated);
+    const ValueSet receiptNew = std::get<ReceiveLine>(ledger->lines(lastEntry).at(0)).New;
+    ASSERT_EQ(receiptNew.Qty, 18);
+    entry(EntryType::Receive, {receive(1, "1", Z)}, at(40));
+
+    db().exec("UPDATE tInventoryItemList SET QuantityOnHand = 77, AvgTotalAmount = 5 WHERE ItemID = 201");
+    recalc.RevertItemValues(1, 1, Single);
+    EXPECT_EQ(item(1, Single).values(), receiptNew) << "the receipt's New set, not the transfer's";
+}
+
 // ---- The marker
 
 TEST_F(RecalcTest, TheMarkerIsAPointInTimeThatSurvivesNewEntriesAndARestart) {
@@ -485,6 +547,48 @@ TEST_F(RecalcTest, AFailedRunKeepsNothingAndLeavesTheMarkerSet) {
     EXPECT_EQ(p().runningValues(), values);
     EXPECT_EQ(pendingRecalculation(db()), at(205));
 }
+
+// The last writes of a run (the running values, clearing the marker) belong
+// to its transaction: when one fails, the replayed ledger, layers and items
+// are not kept either, and a later run completes.
+struct FinalWriteFault {
+    const char* name;
+    const char* trigger;
+};
+
+class RecalcFinalWriteTest : public RecalcTest, public ::testing::WithParamInterface<FinalWriteFault> {};
+
+TEST_P(RecalcFinalWriteTest, AFailureInTheLastWritesKeepsNothingOfTheRun) {
+    addItem(1, A);
+    receipts(25);
+    entry(EntryType::Sales, {sale(2)}, at(205));
+    const RunningValues values = p().runningValues();
+    db().exec(GetParam().trigger);
+    const std::string before = dumpDatabase(db());
+
+    EXPECT_THROW(recalc.recalculatePending(), db::Error);
+
+    EXPECT_TRUE(sameState(dumpDatabase(db()), before));
+    EXPECT_EQ(p().runningValues(), values);
+    EXPECT_EQ(pendingRecalculation(db()), at(205));
+
+    db().exec("DROP TRIGGER Fault");
+    auto res = recalc.recalculatePending();
+    EXPECT_TRUE(res.ran);
+    EXPECT_EQ(pendingRecalculation(db()), std::nullopt);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecalcFinalWriteTest,
+    ::testing::Values(FinalWriteFault{"StoringTheRunningValues",
+                                      "CREATE TRIGGER Fault BEFORE UPDATE ON tInventory "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+                      FinalWriteFault{"ClearingTheMarker",
+                                      "CREATE TRIGGER Fault BEFORE DELETE ON RecalculationMarker "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Random ledgers
 
