@@ -469,6 +469,7 @@ TEST_F(RecalcTest, ALineAtTheSameTimeAsAnAutomaticTransferComesAfterIt) {
 
     db().exec("UPDATE tInventoryItemList SET QuantityOnHand = 77, AvgTotalAmount = 5 WHERE ItemID = 201");
     recalc.RevertItemValues(1, 1, Single);
+    EXPECT_EQ(item(1, Single).QuantityOnHand, 18) << "after the receipt, not 13 after the transfer";
     EXPECT_EQ(item(1, Single).values(), receiptNew) << "the receipt's New set, not the transfer's";
 }
 
