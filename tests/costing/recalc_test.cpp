@@ -556,6 +556,7 @@ struct FinalWriteFault {
     const char* name;
     const char* trigger;
 };
+void PrintTo(const FinalWriteFault& f, std::ostream* os) { *os << f.name; }
 
 class RecalcFinalWriteTest : public RecalcTest, public ::testing::WithParamInterface<FinalWriteFault> {};
 
