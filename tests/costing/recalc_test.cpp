@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CostingFixture.h"
+#include "costing/Check.h"
 #include "costing/Recalculate.h"
 
 namespace arvo::costing::test {
@@ -853,6 +854,102 @@ TEST_P(RecalcPropertyTest, RunsFromSnapshotsAfterAWholeReplayEqualAFullReplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace
+}  // namespace arvo::costing::test
+
+namespace arvo::costing::test {
+namespace {
+
+// Random ledgers of weighed goods: quantities with decimals that doubles
+// cannot hold exactly, oversold items, transfers between facilities and
+// super items that replenish their kids. After every entry the stored data
+// set must hold everything the consistency check verifies (no layer of 0 or
+// less, layers summing to the stock, running values equal to the items'
+// sums, movement chains); at the end a full recalculation must give the
+// same state.
+class DecimalLedgerTest : public RecalcPropertyTest {
+protected:
+    ::testing::AssertionResult holds(const char* when) {
+        CheckReport r = checkDataSet(db());
+        const RunningValues sums = itemSums();
+        if (r.violations.empty() && p().runningValues() == sums) return ::testing::AssertionSuccess();
+        auto out = ::testing::AssertionFailure() << when << ":\n";
+        for (const auto& v : r.violations)
+            out << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found << "\n";
+        if (!(p().runningValues() == sums)) out << "running values in memory differ from the items' sums\n";
+        return out;
+    }
+    RunningValues itemSums() {
+        auto st = db().prepare(
+            "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
+            "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
+        st.step();
+        return {Money::fromUnits(st.getInt(0)), Money::fromUnits(st.getInt(1)), Money::fromUnits(st.getInt(2))};
+    }
+};
+
+TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees) {
+    items();
+    std::mt19937 rng(GetParam());
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const double ids[] = {A, B, Z, Case, Single, Six};
+    const double quantities[] = {0.1, 0.3, 0.7, 1.2, 2.05, 0.0001, 2.00006, 1.99996};
+    const char* amounts[] = {"7.00", "6.00", "0.0003", "13.3333", "2.05"};
+    auto fac = [&]() { return 1 + pick(3); };
+    for (int n = 1; n <= 120; ++n) {
+        const int kind = pick(10);
+        std::vector<LedgerLine> lines;
+        EntryType type = EntryType::Receive;
+        const double id = ids[pick(6)];
+        // The same quantity twice in a row now and then: a sale of exactly
+        // what the last receipt brought is the case that left empty layers.
+        const double qty = quantities[pick(8)];
+        const int f = fac();
+        switch (kind) {
+        case 0: case 1: case 2:
+            type = EntryType::Receive;
+            lines.push_back(receive(qty, amounts[pick(5)], id, f));
+            if (pick(2)) lines.push_back(receive(qty, amounts[pick(5)], id == A ? B : A, f));
+            break;
+        case 3: case 4: case 5:
+            type = EntryType::Sales;
+            lines.push_back(sale(pick(4) == 0 ? qty * 3 : qty, id, f));  // oversold now and then
+            break;
+        case 6:
+            type = EntryType::Adjust;
+            lines.push_back(adjust(pick(2) ? qty : -qty, pick(2) ? currentCostMarker() : M("1.10"), id, f));
+            break;
+        case 7:
+            type = EntryType::Transfer;
+            lines.push_back(transfer(qty, M("2.50"), id, f, f % 3 + 1));
+            break;
+        case 8:
+            type = EntryType::Physical;
+            lines.push_back(physical(qty, M("0.90"), id, f));
+            break;
+        default:
+            type = EntryType::SuperManualTransfer;
+            lines.push_back(superTransfer(qty, M("3.00"), Case, pick(2) ? Single : Six, f));
+            break;
+        }
+        // Mostly in time order, now and then back-dated.
+        const int slot = pick(12) == 0 ? 10 * std::max(1, n - 1 - pick(10)) + 3 : 10 * n;
+        entry(type, lines, at(slot));
+        ASSERT_TRUE(holds(("after entry " + std::to_string(n)).c_str()));
+        if (pendingRecalculation(db()) && pick(4) == 0) {
+            recalc.recalculatePending();
+            ASSERT_TRUE(holds(("after recalculating at entry " + std::to_string(n)).c_str()));
+        }
+    }
+    if (pendingRecalculation(db())) recalc.recalculatePending();
+    ASSERT_TRUE(holds("at the end"));
+    const std::string now = state();
+    ASSERT_TRUE(sameState(now, fullReplayState()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DecimalLedgerTest, ::testing::Values(11u, 12u, 13u, 14u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace arvo::costing::test
