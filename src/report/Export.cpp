@@ -202,7 +202,7 @@ void writeXlsx(const Report& report, const std::string& file) {
     for (std::size_t c = 0; c < cols.size(); ++c) {
         const auto col = static_cast<lxw_col_t>(c);
         worksheet_write_string(ws, 0, col, cols[c].column.heading.c_str(), heading);
-        const double chars = std::max(cols[c].column.cell->width / 5.0, cols[c].column.heading.size() + 2.0);
+        const double chars = std::max(cols[c].column.cell->width / 7.0, cols[c].column.heading.size() + 2.0);
         worksheet_set_column(ws, col, col, chars, nullptr);
     }
     worksheet_freeze_panes(ws, 1, 0);

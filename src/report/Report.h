@@ -46,6 +46,7 @@
 
 #include <QLocale>
 #include <QPageLayout>
+#include <QRectF>
 #include <functional>
 #include <optional>
 #include <string>
