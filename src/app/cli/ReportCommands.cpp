@@ -4,6 +4,7 @@
 //   arvoinv report valuation [--facility N] --pdf v.pdf --xlsx v.xlsx
 //   arvoinv report receive 12 --csv receipt.csv
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/CostingSystem.h"
@@ -32,6 +33,19 @@ void addOutputs(CLI::App* cmd, Outputs& o) {
         ->option_text("FILE");
     cmd->add_option("--printed-at", o.printedAt, "The date and time shown after \"Printed:\" (default now)")
         ->option_text("\"YYYY-MM-DD HH:MM:SS\"");
+}
+
+// The database of the data directory; a directory never used yet reads as
+// one without tables (every report empty).
+template <typename F>
+void withDatabase(Context& ctx, F&& f) {
+    tInventory& inv = ctx.inventory(/*writes=*/false);
+    if (std::filesystem::exists(inv.session().file())) {
+        f(inv.session().db());
+    } else {
+        auto empty = db::Database::memory();
+        f(empty);
+    }
 }
 
 void produce(const report::Report& r, const Outputs& o, Context& ctx) {
@@ -89,11 +103,11 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         ->check(CLI::Range(std::int64_t(1), std::int64_t(2147483647)));
     addOutputs(val, v->out);
     val->callback([v, val, &ctx] {
-        tInventory& inv = ctx.inventory(/*writes=*/false);
         std::optional<std::int64_t> facility;
         if (val->count("--facility")) facility = v->facility;
-        const auto r = report::ValuationReport::build(inv.session().db(), costingSystem(), facility);
-        produce(r, v->out, ctx);
+        withDatabase(ctx, [&](db::Database& db) {
+            produce(report::ValuationReport::build(db, costingSystem(), facility), v->out, ctx);
+        });
     });
 
     struct Receive {
@@ -107,9 +121,9 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         ->check(CLI::Range(std::int64_t(1), std::int64_t(2147483647)));
     addOutputs(rcv, rc->out);
     rcv->callback([rc, &ctx] {
-        tInventory& inv = ctx.inventory(/*writes=*/false);
-        const auto r = report::TqrArvoInventoryRptReceiveRpt::build(inv.session().db(), costingSystem(), rc->ledgerId);
-        produce(r, rc->out, ctx);
+        withDatabase(ctx, [&](db::Database& db) {
+            produce(report::TqrArvoInventoryRptReceiveRpt::build(db, costingSystem(), rc->ledgerId), rc->out, ctx);
+        });
     });
 });
 
