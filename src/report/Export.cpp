@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 
@@ -60,28 +62,35 @@ void eachRecord(const Report& report, const std::vector<Column>& cols, Engine& e
            [](int, const std::vector<Value>&) {});
 }
 
-std::string plainText(const Value& v, Format f) {
-    if (std::holds_alternative<std::monostate>(v)) return "";
-    if (auto* s = std::get_if<std::string>(&v)) return *s;
-    if (auto* m = std::get_if<Money>(&v)) return f == Format::Money2 ? m->toString(2) : m->toString();
-    if (auto* w = std::get_if<When>(&v)) {
-        const std::string s = formatTimestamp(w->t);
-        return f == Format::Date ? s.substr(0, 10) : s;
-    }
-    if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    const double d = std::get<double>(v);
-    if (!std::isfinite(d)) return "";
+// Appends a value in its plain form: money as a plain decimal, dates as
+// "YYYY-MM-DD[ HH:MM:SS]", quantities with four decimals.
+void appendPlain(std::string& out, const Value& v, Format f) {
     char buf[64];
-    if (f == Format::Quantity)
-        std::snprintf(buf, sizeof buf, "%.4f", d);
-    else if (f == Format::ItemId || f == Format::Integer)
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-    return buf;
+    switch (v.index()) {
+    case 0: return;
+    case 1: {
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
+        out.append(buf, end);
+        return;
+    }
+    case 2: {
+        const double d = std::get<double>(v);
+        if (!std::isfinite(d)) return;
+        const char* fmt = f == Format::Quantity ? "%.4f" : f == Format::ItemId || f == Format::Integer ? "%.0f" : "%.15g";
+        out.append(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, fmt, d)));
+        return;
+    }
+    case 3: out += f == Format::Money2 ? std::get<Money>(v).toString(2) : std::get<Money>(v).toString(); return;
+    case 4: {
+        const std::string s = formatTimestamp(std::get<When>(v).t);
+        out += f == Format::Date ? s.substr(0, 10) : s;
+        return;
+    }
+    default: break;
+    }
 }
 
-void appendCsvField(std::string& out, const std::string& s) {
+void appendCsvField(std::string& out, std::string_view s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) {
         out += s;
         return;
@@ -113,17 +122,30 @@ void writeCsv(const Report& report, const std::string& file) {
         appendCsvField(buf, cols[i].column.heading);
     }
     buf += "\r\n";
-    eachRecord(report, cols, e, [&](const std::vector<Value>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) buf += ',';
-            appendCsvField(buf, plainText(values[i], cols[i].column.cell->format));
-        }
-        buf += "\r\n";
-        if (buf.size() > (1 << 16)) {
-            writeAll(out, file, buf);
-            buf.clear();
-        }
-    });
+    Value computed;
+    e.walk([](int, const std::vector<Value>&) {},
+           [&](const std::vector<Value>& row) {
+               for (std::size_t i = 0; i < cols.size(); ++i) {
+                   if (i) buf += ',';
+                   const CompiledCell& cc = cols[i].compiled;
+                   // A field is read in place; the other cells are computed.
+                   const Value* v = &computed;
+                   if (cc.cell->kind == Cell::Kind::Field)
+                       v = &row[cc.column];
+                   else
+                       computed = e.value(cc, &row, cols[i].groupLevel);
+                   if (auto* s = std::get_if<std::string>(v))
+                       appendCsvField(buf, *s);
+                   else
+                       appendPlain(buf, *v, cc.cell->format);
+               }
+               buf += "\r\n";
+               if (buf.size() > (1 << 16)) {
+                   writeAll(out, file, buf);
+                   buf.clear();
+               }
+           },
+           [](int, const std::vector<Value>&) {});
     writeAll(out, file, buf);
     if (!out.commit()) throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
 }
