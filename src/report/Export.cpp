@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include "platform/Frontend.h"
 #include "report/Engine_p.h"
 
 namespace arvo::report {
@@ -53,8 +54,11 @@ std::vector<Column> resolve(const Engine& e) {
 template <typename F>
 void eachRecord(const Report& report, const std::vector<Column>& cols, Engine& e, F&& f) {
     std::vector<Value> values(cols.size());
+    auto progress = makeProgress("Exporting Report", 0, static_cast<long long>(report.rows.rows.size()));
+    long long done = 0;
     e.walk([](int, const std::vector<Value>&) {},
            [&](const std::vector<Value>& row) {
+               if (++done % 1000 == 0) progress->setPosition(done);
                for (std::size_t i = 0; i < cols.size(); ++i)
                    values[i] = e.value(cols[i].compiled, &row, cols[i].groupLevel);
                f(values);
@@ -123,8 +127,11 @@ void writeCsv(const Report& report, const std::string& file) {
     }
     buf += "\r\n";
     Value computed;
+    auto progress = makeProgress("Exporting Report", 0, static_cast<long long>(report.rows.rows.size()));
+    long long done = 0;
     e.walk([](int, const std::vector<Value>&) {},
            [&](const std::vector<Value>& row) {
+               if (++done % 1000 == 0) progress->setPosition(done);
                for (std::size_t i = 0; i < cols.size(); ++i) {
                    if (i) buf += ',';
                    const CompiledCell& cc = cols[i].compiled;

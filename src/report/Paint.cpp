@@ -84,4 +84,12 @@ void writePdf(const Report& report, const std::string& file, const RenderOptions
     if (!out.commit()) throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
 }
 
+void writeText(const Report& report, const std::string& file, const RenderOptions& options) {
+    const std::string text = renderText(paginate(report, pageLayoutOf(report.layout), options));
+    QSaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
+        throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
+}
+
 }  // namespace arvo::report

@@ -7,13 +7,13 @@
 // Usage (a report of a core query, to PDF and Excel):
 //
 //   using namespace arvo::report;
-//   Report r = ValuationReport::build(db, Costing::FIFO, std::nullopt, facilityNames, departmentNames);
+//   Report r = ValuationReport::build(db, Costing::FIFO);   // report/StockReports.h
 //   writePdf(r, "valuation.pdf");                   // paginate + paint
 //   writeXlsx(r, "valuation.xlsx");                 // typed cells, frozen header row
 //   Document d = paginate(r, pageLayoutOf(r.layout));
 //   std::string text = renderText(d);              // "--- Page 1 of 2 ---" ...
 //
-// A layout of one's own:
+// A layout of one's own (tests/report/report_test.cpp runs this example):
 //
 //   Layout l;
 //   l.title.lines.push_back(Line{{Cell::label("On Hand", 200)}}.asBold());
@@ -206,6 +206,8 @@ void paint(const Document& doc, QPagedPaintDevice& device);
 
 // Files: written under a temporary name and renamed when complete.
 void writePdf(const Report& report, const std::string& file, const RenderOptions& options = {});
+// renderText's pages as a file.
+void writeText(const Report& report, const std::string& file, const RenderOptions& options = {});
 // RFC 4180: UTF-8, comma separated, CRLF line ends, a heading row; money as
 // plain decimals, dates as "YYYY-MM-DD[ HH:MM:SS]".
 void writeCsv(const Report& report, const std::string& file);

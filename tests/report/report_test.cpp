@@ -150,6 +150,35 @@ TEST(ReportPaging, NoRowsPrintsHeadersAnEmptyLineAndZeroTotals) {
               "page footer: Stock report\n");
 }
 
+// The example at the top of report/Report.h, as written there.
+TEST(ReportUsage, TheHeaderExampleRuns) {
+    Table rows;
+    rows.columns = {"DepartmentID", "ItemID", "QuantityOnHand"};
+    rows.rows = {{std::int64_t(1), 100.0, 2.5}, {std::int64_t(1), 101.0, 1.0}, {std::int64_t(2), 200.0, 4.0}};
+
+    Layout l;
+    l.title.lines.push_back(Line{{Cell::label("On Hand", 200)}}.asBold());
+    l.columnHeader.lines.push_back(Line{{Cell::label("Item ID", 70), Cell::label("On Hand", 80).right()}});
+    l.detail.lines.push_back(Line{{Cell::field("ItemID", 70, Format::ItemId).exportAs("Item ID"),
+                                   Cell::field("QuantityOnHand", 80, Format::Quantity).right().exportAs("On Hand")}});
+    Group dept{{"DepartmentID"}};
+    dept.footer.lines.push_back(Line{{Cell::label("Dept Totals:", 70),
+                                      Cell::total("QuantityOnHand", Scope::Group, 80, Format::Quantity).right()}});
+    l.groups.push_back(dept);
+    Report r{l, rows};
+
+    const std::string t = renderText(paginate(r, pageLayoutOf(r.layout), fixedOptions()));
+    EXPECT_EQ(t,
+              "--- Page 1 of 1 ---\n"
+              "title: On Hand\n"
+              "column header: Item ID | On Hand\n"
+              "detail: 100 | 2.5000\n"
+              "detail: 101 | 1.0000\n"
+              "group footer: Dept Totals: | 3.5000\n"
+              "detail: 200 | 4.0000\n"
+              "group footer: Dept Totals: | 4.0000\n");
+}
+
 TEST(ReportTotals, MoneyIsExactAndQuantitiesAddInThousandths) {
     // 1,000,000,000,000.0001 has no double; ten times 0.1 is not 1 in doubles.
     std::vector<Row> rows = {{1, 1, "a", 0.0004, "1000000000000"}, {1, 2, "b", 0.0006, "0.0001"}};

@@ -3,7 +3,6 @@
 //
 //   arvoinv report valuation [--facility N] --pdf v.pdf --xlsx v.xlsx
 //   arvoinv report receive 12 --csv receipt.csv
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -76,14 +75,10 @@ void produce(const report::Report& r, const Outputs& o, Context& ctx) {
         std::cout << "Wrote " << o.xlsx << '\n';
     }
     if (!o.text.empty()) {
-        const std::string text =
-            report::renderText(report::paginate(r, report::pageLayoutOf(r.layout), options));
         if (o.text == "-") {
-            std::cout << text;
+            std::cout << report::renderText(report::paginate(r, report::pageLayoutOf(r.layout), options));
         } else {
-            FILE* f = std::fopen(o.text.c_str(), "wb");
-            if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
-                throw report::ReportError("Cannot write " + o.text);
+            report::writeText(r, o.text, options);
             std::cout << "Wrote " << o.text << '\n';
         }
     }

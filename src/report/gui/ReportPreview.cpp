@@ -1,5 +1,6 @@
 #include "report/gui/ReportPreview.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -44,6 +45,9 @@ ReportPreview::ReportPreview(report::Report report, QWidget* parent, report::Ren
     connect(ui->btnZoomIn, &QPushButton::clicked, preview_, [this] { preview_->zoomIn(); });
     connect(ui->btnZoomOut, &QPushButton::clicked, preview_, [this] { preview_->zoomOut(); });
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->actShortcutPrint, &QAction::triggered, ui->btnPrint, &QPushButton::click);
+    connect(ui->actShortcutExport, &QAction::triggered, ui->btnExcel, &QPushButton::click);
+    connect(ui->actShortcutClose, &QAction::triggered, ui->btnClose, &QPushButton::click);
     preview_->updatePreview();
 }
 

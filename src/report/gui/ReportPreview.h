@@ -5,6 +5,7 @@
 //   ReportPreview preview(report::TqrArvoInventoryRptReceiveRpt::build(db, costingSystem(), ledgerId), this);
 //   preview.exec();
 //
+// Keys: Ctrl+P prints, Ctrl+E exports to Excel, Ctrl+L closes.
 // Failures (a file that cannot be written, a printer that fails) are shown
 // through LogMessageDlg; a written file is announced the same way.
 #pragma once

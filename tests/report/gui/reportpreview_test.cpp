@@ -62,7 +62,11 @@ TEST(ReportPreview, PreviewsEveryPageAndExportsToTheChosenFile) {
     QTest::mouseClick(button(w, "btnPdf"), Qt::LeftButton);
     EXPECT_EQ(env.ui().texts().size(), 2u);
 
-    QTest::mouseClick(button(w, "btnClose"), Qt::LeftButton);
+    // Ctrl+L closes, as the close button does.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
