@@ -32,7 +32,7 @@ struct Column {
 // engine's bands, so totals and look-ups work as in print).
 std::vector<Column> resolve(const Engine& e) {
     std::vector<Column> out;
-    auto find = [&e](const Cell* cell, const CompiledBand& band, std::vector<Column>& into,
+    auto find = [](const Cell* cell, const CompiledBand& band, std::vector<Column>& into,
                      const ExportColumn& col) {
         for (const auto& line : band.lines)
             for (const auto& cc : line.cells)
