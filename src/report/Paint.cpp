@@ -1,5 +1,6 @@
 // Painting a laid-out document on a paged device, and the PDF file.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -60,7 +61,16 @@ void paint(const Document& doc, QPagedPaintDevice& device) {
             if (l.rule) p.drawLine(QPointF(0, l.y), QPointF(width, l.y));
             for (const PlacedCell& c : l.cells) {
                 if (c.text.empty()) continue;
-                p.drawText(QRectF(c.x, l.y, c.width, l.height), flagsOf(c.align), QString::fromStdString(c.text));
+                QString s = QString::fromStdString(c.text);
+                // A text too long for its column ends in "…" instead of
+                // running into the next one; no glyph is wider than the font
+                // size, so short texts are not measured. Numbers (right
+                // aligned) are never cut: a shortened amount would misinform.
+                if (c.align == Align::Left && static_cast<double>(c.text.size()) * l.fontSize > c.width) {
+                    const QFontMetricsF fm(f);
+                    if (fm.horizontalAdvance(s) > c.width) s = fm.elidedText(s, Qt::ElideRight, c.width);
+                }
+                p.drawText(QRectF(c.x, l.y, c.width, l.height), flagsOf(c.align), s);
             }
         }
         progress->setPosition(static_cast<long long>(n + 1));

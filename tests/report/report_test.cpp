@@ -312,6 +312,19 @@ TEST(ReportPdf, TextOfEveryPageReadsBack) {
     EXPECT_NE(t.find("Widget"), std::string::npos);
 }
 
+TEST(ReportPdf, ALongNameEndsInAnEllipsisAndAnAmountIsNeverCut) {
+    TempDir dir;
+    const auto file = (dir.path() / "long.pdf").string();
+    const std::string longName = "A very long item name that could never fit into its narrow column at all";
+    std::vector<Row> rows = {{1, 100, longName.c_str(), 1, "123456789012.3456"}};
+    writePdf(Report{stockLayout(12), stock(rows)}, file, fixedOptions());
+    const std::string t = run("pdftotext -raw '" + file + "' -");
+    EXPECT_EQ(t.find(longName), std::string::npos) << t;
+    EXPECT_NE(t.find("A very long item"), std::string::npos) << t;
+    EXPECT_NE(t.find("\xe2\x80\xa6"), std::string::npos) << t;  // the ellipsis
+    EXPECT_NE(t.find("$123,456,789,012.3456"), std::string::npos) << t;
+}
+
 TEST(ReportXlsx, CellsAreTypedAndTheHeadingRowFrozen) {
     TempDir dir;
     const auto file = (dir.path() / "stock.xlsx").string();

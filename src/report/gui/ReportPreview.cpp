@@ -68,14 +68,20 @@ void ReportPreview::paintPages(QPrinter* printer) {
 void ReportPreview::print() {
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    printOn(printer_);
+    preview_->updatePreview();
+}
+
+bool ReportPreview::printOn(QPrinter& printer) {
     try {
-        report::paint(report::paginate(report_, printer_.pageLayout(), options_), printer_);
-        if (printer_.printerState() == QPrinter::Error)
-            throw report::ReportError("The printer " + printer_.printerName().toStdString() + " failed");
+        report::paint(report::paginate(report_, printer.pageLayout(), options_), printer);
+        if (printer.printerState() == QPrinter::Error)
+            throw report::ReportError("The printer " + printer.printerName().toStdString() + " failed");
     } catch (const std::exception& e) {
         LogMessageDlg(std::string("The report was not printed: ") + e.what(), MsgType::Error, Btn::OK);
+        return false;
     }
-    preview_->updatePreview();
+    return true;
 }
 
 QString ReportPreview::chooseFile(const QString& caption, const QString& filter, const QString& suffix) {

@@ -38,6 +38,9 @@ public:
     void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
     QPrinter& printer() { return printer_; }
+    // Prints every page on the printer (the print button does this after the
+    // print dialog); a failure is shown through LogMessageDlg. True when printed.
+    bool printOn(QPrinter& printer);
     int pageCount() const;
     const report::Report& report() const { return report_; }
 

@@ -84,5 +84,24 @@ TEST(ReportPreview, AFileThatCannotBeWrittenIsReportedByName) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST(ReportPreview, APrinterThatFailsIsReported) {
+    test::TestEnv env;
+    ReportPreview w(smallReport(3));
+    QPrinter good;
+    good.setOutputFormat(QPrinter::PdfFormat);
+    good.setOutputFileName(QString::fromStdString((env.root() / "printed.pdf").string()));
+    EXPECT_TRUE(w.printOn(good));
+    EXPECT_GT(std::filesystem::file_size(env.root() / "printed.pdf"), 0u);
+    EXPECT_TRUE(env.ui().messages.empty());
+
+    QPrinter bad;  // a printer whose output cannot be opened
+    bad.setOutputFormat(QPrinter::PdfFormat);
+    bad.setOutputFileName(QString::fromStdString((env.root() / "no-such-folder" / "printed.pdf").string()));
+    EXPECT_FALSE(w.printOn(bad));
+    ASSERT_EQ(env.ui().messages.size(), 1u);
+    EXPECT_EQ(env.ui().messages[0].type, MsgType::Error);
+    EXPECT_EQ(env.ui().messages[0].text.rfind("The report was not printed: ", 0), 0u) << env.ui().messages[0].text;
+}
+
 }  // namespace
 }  // namespace arvo
