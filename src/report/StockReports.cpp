@@ -21,7 +21,7 @@ Line titleLine(const std::string& text, double width) {
 }  // namespace
 
 Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> facility, const NameMap& facilities,
-                               const NameMap& departments) {
+                               const NameMap& departments, std::optional<RunningValue> running) {
     Layout l;
     l.name = "Inventory Valuation";
     l.orientation = QPageLayout::Landscape;
@@ -72,13 +72,29 @@ Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> faci
     Line grand{{Cell::label("", 390), Cell::label("Grand Total Dollars", 200).right(),
                 Cell::total("TotalAmount", Scope::Running, 130, Format::Money4)}};
     l.summary = oneLine(std::move(grand.asBold().withRule()));
+    if (running) {
+        l.summary.lines.push_back(Line{{Cell::label("", 390),
+                                        Cell::label(std::string("Running Value (") + reporting::costingName(costing) + ")", 200).right(),
+                                        Cell::constantOf(running->value, 130, Format::Money4).right()}});
+        if (running->differs)
+            l.summary.lines.push_back(Line{{Cell::label("The grand total differs from the running value: "
+                                                        "recalculate the inventory.", 720).right()}}.asBold());
+    }
     return l;
 }
 
-Report ValuationReport::build(db::Database& db, Costing costing, std::optional<std::int64_t> facility) {
-    const NameMap facilities = reporting::facilityNames(db);
-    return {layout(costing, facility, facilities, reporting::departmentNames(db)),
-            reporting::valuationRows(db, costing, facility)};
+Report ValuationReport::build(db::Database& db, Costing costing, std::optional<std::int64_t> facility,
+                              std::optional<Money> runningValue) {
+    Table rows = reporting::valuationRows(db, costing, facility);
+    std::optional<RunningValue> running;
+    if (runningValue && !facility) {
+        const int col = rows.column("TotalAmount");
+        Money sum;
+        for (const auto& r : rows.rows) sum += std::get<Money>(r[col]);
+        running = RunningValue{*runningValue, sum != *runningValue};
+    }
+    return {layout(costing, facility, reporting::facilityNames(db), reporting::departmentNames(db), running),
+            std::move(rows)};
 }
 
 Layout TqrArvoInventoryRptReceiveRpt::layout(Costing, OptTimestamp from, OptTimestamp to,

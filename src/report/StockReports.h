@@ -18,11 +18,20 @@ namespace arvo::report {
 
 // Stock on hand valued by one costing system, grouped by department with
 // department subtotals and a grand total; all facilities or one. Over all
-// facilities the grand total is the costing system's running value.
+// facilities the grand total is the costing system's running value: given
+// that value (tInventory's FIFOValue, LIFOValue or AVGValue), the summary
+// shows it under the grand total, and says so when the two differ (the
+// running value is then out of step with the items: a recalculation is due).
 struct ValuationReport {
+    struct RunningValue {
+        Money value;
+        bool differs = false;  // from the sum of the rows
+    };
     static Layout layout(Costing costing, std::optional<std::int64_t> facility, const NameMap& facilities,
-                         const NameMap& departments);
-    static Report build(db::Database& db, Costing costing, std::optional<std::int64_t> facility = std::nullopt);
+                         const NameMap& departments, std::optional<RunningValue> running = std::nullopt);
+    // The running value is shown only for all facilities.
+    static Report build(db::Database& db, Costing costing, std::optional<std::int64_t> facility = std::nullopt,
+                        std::optional<Money> runningValue = std::nullopt);
 };
 
 // "Receive Report": per item and facility a heading (Item ID, Item Name,

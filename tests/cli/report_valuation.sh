@@ -43,6 +43,8 @@ for c in fifo lifo avg; do
     pdftotext -layout "$work/v-$c.pdf" "$work/v-$c.txt"
     grep -Eq "Grand Total Dollars +\\$shown\$" "$work/v-$c.txt" || fail "$c: grand total is not $shown: $(cat "$work/v-$c.txt")"
     grep -q "Costing: $key" "$work/v-$c.txt" || fail "$c: costing not named"
+    grep -Eq "Running Value \($key\) +\\$shown\$" "$work/v-$c.txt" || fail "$c: running value not shown"
+    grep -q 'differs' "$work/v-$c.txt" && fail "$c: the totals are said to differ"
 done
 [ "$(pdfinfo "$work/v-fifo.pdf" | sed -n 's/^Pages: *//p')" = 1 ] || fail "page count"
 
@@ -65,6 +67,7 @@ group header: Department: | 9 | Department Not Found
 detail: 300 | Orphan | 1 | Main | 3.0000 | $0.3333 | $1.0000
 group footer: Dept Totals: | $1.0000
 summary: Grand Total Dollars | $40.9333
+summary: Running Value (FIFO) | $40.9333
 TXT
 diff -u "$work/expected.txt" "$work/v.txt" || fail "the valuation text differs"
 

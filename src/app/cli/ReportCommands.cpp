@@ -100,8 +100,11 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     val->callback([v, val, &ctx] {
         std::optional<std::int64_t> facility;
         if (val->count("--facility")) facility = v->facility;
+        const tInventory& inv = ctx.inventory(/*writes=*/false);
+        const Costing c = costingSystem();
+        const Money running = c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
         withDatabase(ctx, [&](db::Database& db) {
-            produce(report::ValuationReport::build(db, costingSystem(), facility), v->out, ctx);
+            produce(report::ValuationReport::build(db, c, facility, running), v->out, ctx);
         });
     });
 
