@@ -37,7 +37,11 @@
 // thousandths (each quantity rounded to 0.001, ties to even), integers as
 // integers. Scope::Running is the sum of the rows so far (in the summary: of
 // every row), Scope::Group the sum of the rows of the innermost group around
-// the band (in a group footer: of that group).
+// the band (in a group footer: of that group; in a group header 0, as none of
+// its rows has been read yet).
+//
+// Progress: painting and the exports report through the installed frontend
+// ("Printing Report", "Exporting Report").
 //
 // Errors: ReportError for an unknown column, a file that cannot be written
 // (the message names the file; an earlier file of that name is left as it
