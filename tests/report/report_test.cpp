@@ -161,7 +161,8 @@ TEST(ReportUsage, TheHeaderExampleRuns) {
     l.columnHeader.lines.push_back(Line{{Cell::label("Item ID", 70), Cell::label("On Hand", 80).right()}});
     l.detail.lines.push_back(Line{{Cell::field("ItemID", 70, Format::ItemId).exportAs("Item ID"),
                                    Cell::field("QuantityOnHand", 80, Format::Quantity).right().exportAs("On Hand")}});
-    Group dept{{"DepartmentID"}};
+    Group dept;
+    dept.keys = {"DepartmentID"};
     dept.footer.lines.push_back(Line{{Cell::label("Dept Totals:", 70),
                                       Cell::total("QuantityOnHand", Scope::Group, 80, Format::Quantity).right()}});
     l.groups.push_back(dept);
