@@ -640,8 +640,10 @@ Timestamp LedgerService::SetLedgerDateTime(std::int64_t ledgerId, Timestamp t) {
 
 std::optional<LedgerHeader> LedgerService::header(std::int64_t ledgerId) {
     ensureTables();
-    auto st = db_.prepare(
+    // Kept prepared: an entry window's OK adds its lines one by one, asking each time.
+    auto& st = statements_.get(
         "SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime FROM tInventoryLedger WHERE LedgerID = ?1");
+    StepGuard guard(st);
     st.bind(1, ledgerId);
     if (!st.step()) return std::nullopt;
     return readHeader(st);
@@ -675,7 +677,7 @@ std::int64_t LedgerService::addLine(std::int64_t ledgerId, LedgerLine line) {
     Row r{{"LedgerID", rows::integer(ledgerId)}};
     for (auto& f : lineFields(line)) r.push_back(std::move(f));
     const Kind& kind = kindOf(h->Type);
-    auto st = db_.prepare(rows::insertSql(db::Database::quote(kind.table), r));
+    auto& st = statements_.get(rows::insertSql(db::Database::quote(kind.table), r));
     rows::bindRow(st, r);
     st.run();
     return db_.lastInsertRowId();
