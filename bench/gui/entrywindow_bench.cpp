@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/CostingSystem.h"
 #include "app/Inventory.h"
@@ -42,11 +43,17 @@ void BM_EntryWindowAddLine(benchmark::State& state) {
         tInventory inv(dir, tInventory::Access::Command);
         entry::SampleOptions o;
         o.facilities = 1;
-        o.items = kLines;
+        o.items = kLines + kLines / 20;
         o.entries = 0;
         o.progress = false;
         entry::fillSampleStore(inv, o);
         costing::LedgerService ledger(inv);
+        // The sample has a few items out of the range; they cannot be received.
+        std::vector<QString> plus;
+        for (int i = 0; static_cast<int>(plus.size()) < kLines; ++i) {
+            auto x = ledger.posting().GetItem(1, entry::samplePlu(i));
+            if (x->ItemStatus == 0) plus.push_back(QString::number(static_cast<long long>(x->ItemID)));
+        }
         for (auto _ : state) {
             TfrmArvoInventoryLedgerReceive w(inv, ledger);
             w.show();
@@ -57,7 +64,7 @@ void BM_EntryWindowAddLine(benchmark::State& state) {
             double first = 0, last = 0;
             for (int i = 0; i < kLines; ++i) {
                 const auto start = Clock::now();
-                type(field("edtItemID"), QString::number(static_cast<long long>(entry::samplePlu(i))));
+                type(field("edtItemID"), plus[static_cast<size_t>(i)]);
                 type(field("edtReceiveQty"), "2");
                 type(field("edtTotalAmount"), "3");
                 QTest::mouseClick(add, Qt::LeftButton);

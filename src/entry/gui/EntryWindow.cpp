@@ -63,6 +63,7 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     for (QAction* a : {w_.actFind, w_.actMaintain, w_.actImport}) a->setEnabled(false);
     // Print Preview is enabled when the report layouts are wired.
     w_.printPreview->setEnabled(false);
+    w_.printPreview->setFocusPolicy(Qt::NoFocus);
     w_.actPrintPreview->setEnabled(false);
 
     for (QLineEdit* e : {w_.itemName, w_.mfgId, w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal,

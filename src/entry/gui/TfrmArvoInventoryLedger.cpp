@@ -19,6 +19,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerReceiveOpt.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransferOpt.h"
+#include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "ui_TfrmArvoInventoryLedger.h"
@@ -92,6 +93,7 @@ std::unique_ptr<EntryWindow> TfrmArvoInventoryLedger::makeEntryWindow(EntryType 
         return std::make_unique<TfrmArvoInventoryLedgerReceive>(*InventoryObj, *ledger_, this);
     case EntryType::Sales: return std::make_unique<TfrmArvoInventoryLedgerSales>(*InventoryObj, *ledger_, this);
     case EntryType::Adjust: return std::make_unique<TfrmArvoInventoryLedgerAdjust>(*InventoryObj, *ledger_, this);
+    case EntryType::Physical: return std::make_unique<TfrmArvoInventoryPhysical>(*InventoryObj, *ledger_, this);
     default: return nullptr;
     }
 }
@@ -146,15 +148,16 @@ void TfrmArvoInventoryLedger::firstActivation() {
 
 void TfrmArvoInventoryLedger::setCommandsEnabled(bool on) {
     on = on && ready_;
-    // Purchase orders, transfers and the physical count open windows that
-    // are not part of the program yet: their commands stay disabled.
-    for (QAbstractButton* b : {ui->btnReceive, ui->btnSales, ui->btnAdjust, ui->btnClose}) b->setEnabled(on);
-    for (QAction* a : {ui->actReceive, ui->actSales, ui->actAdjust, ui->actClose, ui->actShortReceive,
-                       ui->actShortSales, ui->actShortAdjust, ui->actShortClose})
+    // Purchase orders and transfers open windows that are not part of the
+    // program yet: their commands stay disabled.
+    for (QAbstractButton* b : {ui->btnReceive, ui->btnSales, ui->btnAdjust, ui->btnPhysical, ui->btnClose})
+        b->setEnabled(on);
+    for (QAction* a : {ui->actReceive, ui->actSales, ui->actAdjust, ui->actPhysical, ui->actClose,
+                       ui->actShortReceive, ui->actShortSales, ui->actShortAdjust, ui->actShortPhysical,
+                       ui->actShortClose})
         a->setEnabled(on);
-    for (QAbstractButton* b : {ui->btnPurchaseOrder, ui->btnTransfer, ui->btnPhysical}) b->setEnabled(false);
-    for (QAction* a : {ui->actPurchaseOrder, ui->actTransfer, ui->actPhysical, ui->actShortPurchaseOrder,
-                       ui->actShortTransfer, ui->actShortPhysical})
+    for (QAbstractButton* b : {ui->btnPurchaseOrder, ui->btnTransfer}) b->setEnabled(false);
+    for (QAction* a : {ui->actPurchaseOrder, ui->actTransfer, ui->actShortPurchaseOrder, ui->actShortTransfer})
         a->setEnabled(false);
     updateRecord();
     if (!on) {
@@ -173,7 +176,8 @@ void TfrmArvoInventoryLedger::updateRecord() {
     bool viewable = false;
     if (ready_ && row >= 0 && ui->btnReceive->isEnabled()) {
         const EntryType t = model_->header(row).Type;
-        viewable = t == EntryType::Receive || t == EntryType::Sales || t == EntryType::Adjust;
+        viewable = t == EntryType::Receive || t == EntryType::Sales || t == EntryType::Adjust ||
+                   t == EntryType::Physical;
     }
     ui->btnView->setEnabled(viewable);
     ui->actView->setEnabled(viewable);

@@ -27,6 +27,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerAdjust.h"
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
+#include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "support/TestEnv.h"
@@ -34,6 +35,7 @@
 #include "ui_TfrmArvoInventoryLedgerAdjust.h"
 #include "ui_TfrmArvoInventoryLedgerReceive.h"
 #include "ui_TfrmArvoInventoryLedgerSales.h"
+#include "ui_TfrmArvoInventoryPhysical.h"
 
 using namespace arvo;
 using namespace arvo::costing;
@@ -178,7 +180,8 @@ TEST(LedgerWindow, OpensWithTheCountAndTheCommandsOfTheWindowsThatExist) {
     EXPECT_TRUE(l.ui()->btnAdjust->isEnabled());
     EXPECT_TRUE(l.ui()->btnClose->isEnabled());
     EXPECT_FALSE(l.ui()->btnView->isEnabled());  // nothing to view
-    for (QPushButton* b : {l.ui()->btnPurchaseOrder, l.ui()->btnTransfer, l.ui()->btnPhysical})
+    EXPECT_TRUE(l.ui()->btnPhysical->isEnabled());
+    for (QPushButton* b : {l.ui()->btnPurchaseOrder, l.ui()->btnTransfer})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     // Cancelling the Receive Options window creates no entry.
     l.scripts.push_back(pressCancel());
@@ -419,6 +422,43 @@ TEST(SalesWindow, PreviewsTheRemovalAndAnEmptyEntryIsCancelled) {
     EXPECT_EQ(s.texts(), (std::vector<std::string>{"Please enter an Item ID", "Please enter a Sales Quantity"}));
     EXPECT_EQ(s.qty(200, 1), 8);
     EXPECT_EQ(s.inv->ItemList->GetItem(1, 200)->FIFOTotalAmount, Money::parse("24"));
+}
+
+TEST(PhysicalWindow, TheCountIsPostedAgainstTheQuantityOnHandAtPostingTime) {
+    Store s;
+    s.receive(200, 1, 10, "20", makeTimestamp(2021, 1, 1));
+    LedgerDriver l(*s.inv);
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Physical Inventory");
+        auto& f = formOf<TfrmArvoInventoryPhysical>(d);
+        type(f.edtItemID, "200");
+        EXPECT_EQ(f.edtOldQty->text(), "10.0000");
+        type(f.edtPhysicalCount, "12");
+        EXPECT_FALSE(f.edtCostPer->isReadOnly());
+        EXPECT_EQ(f.edtNewQty->text(), "12.0000");
+        EXPECT_EQ(f.edtNewTotal->text(), "24.00");  // two more at the current cost of 2.00
+        click(f.btnAdd);
+        type(f.edtItemID, "100");
+        type(f.edtPhysicalCount, "0");
+        EXPECT_TRUE(f.edtCostPer->isReadOnly());
+        click(f.btnAdd);
+        EXPECT_EQ(f.grdLines->model()->rowCount(), 2);
+        // Three are sold while the count is being entered.
+        SalesLine sale;
+        sale.ItemID = 200;
+        sale.FacilityID = 1;
+        sale.SalesQty = 3;
+        s.post(EntryType::Sales, makeTimestamp(2021, 1, 2), sale);
+        click(f.btnOK);
+        auto& w = static_cast<EntryWindow&>(d);
+        ASSERT_TRUE(w.posted());
+        EXPECT_EQ(std::get<PhysicalLine>(w.draft().at(0)).CostPer, currentCostMarker());
+    });
+    QTest::keyClick(&l.w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(s.qty(200, 1), 12);
+    EXPECT_EQ(s.qty(100, 1), 0);
+    EXPECT_EQ(s.inv->ItemList->GetItem(1, 200)->FIFOTotalAmount, Money::parse("24"));
+    EXPECT_TRUE(s.texts().empty()) << s.texts().front();
 }
 
 TEST(MainWindow, TheLedgerCommandOpensTheLedgerWindow) {
