@@ -133,6 +133,9 @@ struct ItemPlan {
 
 Money cents(long long c) { return Money::fromUnits(c * 100); }
 
+// What a till or an invoice shows: whole cents.
+Money toCents(Money m) { return cents(roundHalfEven(static_cast<double>(m.units()) / 100)); }
+
 // Shelf price: cost plus 25 to 45 percent, ending in 9 cents.
 Money shelfPrice(Money cost, Random& r) {
     long long c = cost.units() / 100;
@@ -361,7 +364,7 @@ private:
             l.Facility = f;
             l.ItemID = x.plu;
             l.ReceiveQ = x.isCase ? r_.between(2, 6) : x.fromCase ? 12 : quantity(x, 10, 40);
-            l.TotalAmount = x.cost.mulQty(l.ReceiveQ);
+            l.TotalAmount = toCents(x.cost.mulQty(l.ReceiveQ));
             lines.push_back(l);
         }
         post(EntryType::Receive, at, lines, "Opening Stock");
@@ -389,7 +392,7 @@ private:
             l.FacilityID = f;
             l.ItemID = x.plu;
             l.SalesQty = std::min(quantity(x, 1, x.isCase ? 1 : 6), cur->QuantityOnHand);
-            l.SalesAmt = x.price.mulQty(l.SalesQty);
+            l.SalesAmt = toCents(x.price.mulQty(l.SalesQty));
             lines.push_back(l);
         }
         if (!lines.empty()) post(EntryType::Sales, at, lines);
@@ -410,7 +413,7 @@ private:
             l.ReceiveQ = x.isCase ? r_.between(1, 4) : quantity(x, 6, 36);
             // Prices move a little from delivery to delivery.
             const long long unit = x.cost.units() * r_.between(94, 108) / 100 / 100 * 100;
-            l.TotalAmount = Money::fromUnits(unit).mulQty(l.ReceiveQ);
+            l.TotalAmount = toCents(Money::fromUnits(unit).mulQty(l.ReceiveQ));
             lines.push_back(l);
         }
         if (lines.empty()) {
