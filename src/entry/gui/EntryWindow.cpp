@@ -175,6 +175,7 @@ void EntryWindow::chooseItem() {
         w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
     }
     syncing_ = false;
+    facilitiesFilled(facilities);
     // The road to adding an unknown item opens with the item list window;
     // until then an unknown number simply shows nothing.
     showItem();
@@ -222,6 +223,11 @@ void EntryWindow::showNewValues(const std::optional<ValueSet>& v) {
         return;
     }
     w_.newQty->setText(EntryLinesModel::qtyText(v->Qty));
+    if (!previewsValues()) {
+        w_.newCost->clear();
+        w_.newTotal->clear();
+        return;
+    }
     w_.newCost->setText(EntryLinesModel::moneyText(entry::shownCost(*v)));
     w_.newTotal->setText(EntryLinesModel::moneyText(entry::shownTotal(*v)));
 }
@@ -295,7 +301,10 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
     std::visit(
         [&](const auto& l) {
             using T = std::decay_t<decltype(l)>;
-            if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>) {
+            if constexpr (std::is_same_v<T, TransferLine>) {
+                item = l.ItemID;
+                facility = l.FromFacility;
+            } else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>) {
                 item = l.ItemID;
                 facility = l.Facility;
             } else if constexpr (std::is_same_v<T, SalesLine> || std::is_same_v<T, PhysicalLine>) {
@@ -309,7 +318,8 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
     item_ = item;
     w_.facility->clear();
     w_.facilityName->clear();
-    for (const auto& f : entry::facilitiesOfItem(ledger_, item)) {
+    const auto facilities = entry::facilitiesOfItem(ledger_, item);
+    for (const auto& f : facilities) {
         w_.facility->addItem(QString::number(f.id), f.id);
         w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
     }
@@ -321,6 +331,8 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
     }
     w_.facility->setCurrentIndex(at < 0 ? w_.facility->count() - 1 : at);
     w_.facilityName->setCurrentIndex(w_.facility->currentIndex());
+    facilitiesFilled(facilities);
+    lineChosen(line);
     syncing_ = false;
     showItem();
 }

@@ -108,9 +108,17 @@ protected:
     virtual bool postsEmptyEntry() const { return false; }
     // Captions of the add button: for a new line and for an existing one.
     virtual QString addCaption() const { return tr("A&dd"); }
+    // After the facility lists were filled for a new item (windows with a
+    // second facility fill theirs), and before a chosen grid line is shown.
+    virtual void facilitiesFilled(const std::vector<entry::FacilityChoice>&) {}
+    virtual void lineChosen(const costing::LedgerLine&) {}
+    // Whether the preview has costs and totals (a transfer's has quantities only).
+    virtual bool previewsValues() const { return true; }
     virtual QString editCaption() const { return tr("E&dit"); }
 
     // ---- For the windows
+    // Shows the item at the chosen facility (again): its line, or a new one.
+    void showItem();
     tInventory& inventory() { return inventory_; }
     costing::LedgerService& ledger() { return ledger_; }
     double currentItem() const { return item_; }
@@ -130,7 +138,6 @@ protected:
 private:
     void activate();
     void chooseItem();
-    void showItem();
     void clearPanel();
     void addLine();
     void removeLine();

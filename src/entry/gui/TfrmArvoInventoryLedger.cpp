@@ -18,6 +18,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 #include "entry/gui/TfrmArvoInventoryLedgerReceiveOpt.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
+#include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransferOpt.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "store/FacilityList.h"
@@ -94,6 +95,8 @@ std::unique_ptr<EntryWindow> TfrmArvoInventoryLedger::makeEntryWindow(EntryType 
     case EntryType::Sales: return std::make_unique<TfrmArvoInventoryLedgerSales>(*InventoryObj, *ledger_, this);
     case EntryType::Adjust: return std::make_unique<TfrmArvoInventoryLedgerAdjust>(*InventoryObj, *ledger_, this);
     case EntryType::Physical: return std::make_unique<TfrmArvoInventoryPhysical>(*InventoryObj, *ledger_, this);
+    case EntryType::Transfer:
+        return std::make_unique<TfrmArvoInventoryLedgerTransfer>(*InventoryObj, *ledger_, this);
     default: return nullptr;
     }
 }
@@ -148,17 +151,17 @@ void TfrmArvoInventoryLedger::firstActivation() {
 
 void TfrmArvoInventoryLedger::setCommandsEnabled(bool on) {
     on = on && ready_;
-    // Purchase orders and transfers open windows that are not part of the
-    // program yet: their commands stay disabled.
-    for (QAbstractButton* b : {ui->btnReceive, ui->btnSales, ui->btnAdjust, ui->btnPhysical, ui->btnClose})
+    // The purchase order window is not part of the program yet: its command
+    // stays disabled.
+    for (QAbstractButton* b :
+         {ui->btnReceive, ui->btnSales, ui->btnAdjust, ui->btnTransfer, ui->btnPhysical, ui->btnClose})
         b->setEnabled(on);
-    for (QAction* a : {ui->actReceive, ui->actSales, ui->actAdjust, ui->actPhysical, ui->actClose,
-                       ui->actShortReceive, ui->actShortSales, ui->actShortAdjust, ui->actShortPhysical,
-                       ui->actShortClose})
+    for (QAction* a : {ui->actReceive, ui->actSales, ui->actAdjust, ui->actTransfer, ui->actPhysical, ui->actClose,
+                       ui->actShortReceive, ui->actShortSales, ui->actShortAdjust, ui->actShortTransfer,
+                       ui->actShortPhysical, ui->actShortClose})
         a->setEnabled(on);
-    for (QAbstractButton* b : {ui->btnPurchaseOrder, ui->btnTransfer}) b->setEnabled(false);
-    for (QAction* a : {ui->actPurchaseOrder, ui->actTransfer, ui->actShortPurchaseOrder, ui->actShortTransfer})
-        a->setEnabled(false);
+    ui->btnPurchaseOrder->setEnabled(false);
+    for (QAction* a : {ui->actPurchaseOrder, ui->actShortPurchaseOrder}) a->setEnabled(false);
     updateRecord();
     if (!on) {
         ui->btnView->setEnabled(false);
@@ -177,7 +180,7 @@ void TfrmArvoInventoryLedger::updateRecord() {
     if (ready_ && row >= 0 && ui->btnReceive->isEnabled()) {
         const EntryType t = model_->header(row).Type;
         viewable = t == EntryType::Receive || t == EntryType::Sales || t == EntryType::Adjust ||
-                   t == EntryType::Physical;
+                   t == EntryType::Physical || t == EntryType::Transfer;
     }
     ui->btnView->setEnabled(viewable);
     ui->actView->setEnabled(viewable);
@@ -233,6 +236,8 @@ void TfrmArvoInventoryLedger::transfer() {
     if (!ready_ || !ui->btnTransfer->isEnabled()) return;
     setCommandsEnabled(false);
     TfrmArvoInventoryLedgerTransferOpt opt(this);
+    // Transfers between items come with their own window.
+    opt.setChoiceEnabled(TfrmArvoInventoryLedgerTransferOpt::BetweenItems, false);
     const bool go = showModal(opt) == QDialog::Accepted;
     setCommandsEnabled(true);
     if (go)

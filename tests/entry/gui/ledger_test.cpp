@@ -27,6 +27,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerAdjust.h"
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
+#include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
@@ -35,6 +36,7 @@
 #include "ui_TfrmArvoInventoryLedgerAdjust.h"
 #include "ui_TfrmArvoInventoryLedgerReceive.h"
 #include "ui_TfrmArvoInventoryLedgerSales.h"
+#include "ui_TfrmArvoInventoryLedgerTransfer.h"
 #include "ui_TfrmArvoInventoryPhysical.h"
 
 using namespace arvo;
@@ -181,8 +183,8 @@ TEST(LedgerWindow, OpensWithTheCountAndTheCommandsOfTheWindowsThatExist) {
     EXPECT_TRUE(l.ui()->btnClose->isEnabled());
     EXPECT_FALSE(l.ui()->btnView->isEnabled());  // nothing to view
     EXPECT_TRUE(l.ui()->btnPhysical->isEnabled());
-    for (QPushButton* b : {l.ui()->btnPurchaseOrder, l.ui()->btnTransfer})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(l.ui()->btnTransfer->isEnabled());
+    EXPECT_FALSE(l.ui()->btnPurchaseOrder->isEnabled());
     // Cancelling the Receive Options window creates no entry.
     l.scripts.push_back(pressCancel());
     QTest::keyClick(&l.w, Qt::Key_R, Qt::ControlModifier);
@@ -459,6 +461,42 @@ TEST(PhysicalWindow, TheCountIsPostedAgainstTheQuantityOnHandAtPostingTime) {
     EXPECT_EQ(s.qty(100, 1), 0);
     EXPECT_EQ(s.inv->ItemList->GetItem(1, 200)->FIFOTotalAmount, Money::parse("24"));
     EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+}
+
+TEST(TransferWindow, MovesAFractionalQuantityBetweenFacilitiesAfterItsChecks) {
+    Store s;
+    s.receive(100, 1, 10, "20", makeTimestamp(2021, 1, 1));  // 6 on hand at 2.00
+    LedgerDriver l(*s.inv);
+    l.scripts.push_back(pressOK());
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Transfer Items Between Facilities");
+        auto& f = formOf<TfrmArvoInventoryLedgerTransfer>(d);
+        type(f.edtItemID, "200");  // carried at one facility only: nowhere to go
+        click(f.btnAdd);
+        type(f.edtItemID, "100");
+        EXPECT_EQ(f.cbxFacilityID->currentText(), "1");
+        EXPECT_EQ(f.cbxToFacilityID->currentText(), "2");
+        click(f.btnAdd);
+        f.cbxToFacilityID->setFocus();
+        QTest::keyClick(f.cbxToFacilityID, Qt::Key_Up);
+        type(f.edtTransferQty, "1");
+        click(f.btnAdd);
+        QTest::keyClick(f.cbxToFacilityID, Qt::Key_Down);
+        type(f.edtTransferQty, "2.5");
+        EXPECT_FALSE(f.edtCostPer->isVisible());  // the source covers it
+        EXPECT_EQ(f.edtNewQty->text(), "3.5000");
+        EXPECT_EQ(f.edtToOldQty->text(), "0.0000");
+        EXPECT_EQ(f.edtToNewQty->text(), "2.5000");
+        click(f.btnAdd);
+        EXPECT_EQ(f.grdLines->model()->rowCount(), 1);
+        click(f.btnOK);
+    });
+    click(l.ui()->btnTransfer);
+    EXPECT_EQ(s.texts(), (std::vector<std::string>{"Can not transfer to same facility", "Transfer Quantity cannot be 0",
+                                                   "Can not transfer to same facility"}));
+    EXPECT_EQ(s.qty(100, 1), 3.5);
+    EXPECT_EQ(s.qty(100, 2), 2.5);
+    EXPECT_EQ(s.inv->ItemList->GetItem(2, 100)->FIFOTotalAmount, Money::parse("5"));
 }
 
 TEST(MainWindow, TheLedgerCommandOpensTheLedgerWindow) {
