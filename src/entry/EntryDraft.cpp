@@ -8,6 +8,8 @@
 #include "costing/CostingMath.h"
 #include "costing/Recalculate.h"
 #include "platform/Database.h"
+#include "app/Inventory.h"
+#include "store/SuperItemList.h"
 
 namespace arvo::entry {
 
@@ -134,6 +136,19 @@ std::optional<ItemInfo> itemInfo(LedgerService& ledger, int facility, double ite
         out.name = st.isNull(0) ? "" : st.getText(0);
         out.mfgId = st.isNull(1) ? "" : st.getText(1);
     }
+    return out;
+}
+
+std::vector<double> otherKids(tInventory& inventory, double item, int facility) {
+    auto& kids = inventory.SuperItemList->SuperKidsList;
+    std::vector<double> out;
+    auto super = kids.SuperItemOf(item, facility);
+    if (!super) return out;
+    for (const auto& k : kids.GetKidsOf(*super))
+        if (k.FacilityID == facility && k.ItemID != item &&
+            std::find(out.begin(), out.end(), k.ItemID) == out.end())
+            out.push_back(k.ItemID);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -27,6 +27,10 @@
 #include "costing/LedgerTypes.h"
 #include "platform/DateTime.h"
 
+namespace arvo {
+class tInventory;
+}
+
 namespace arvo::entry {
 
 using costing::EntryType;
@@ -104,6 +108,9 @@ struct ItemInfo {
     ValueSet values;    // the item's quantity and valuations now
 };
 std::optional<ItemInfo> itemInfo(costing::LedgerService& ledger, int facility, double item);
+// The other components of the super item the item belongs to at the
+// facility (the items a transfer between items can go to), by identifier.
+std::vector<double> otherKids(tInventory& inventory, double item, int facility);
 
 // ---- Previews (quantities and money as the windows show them)
 

@@ -183,6 +183,7 @@ void EntryWindow::chooseItem() {
 
 void EntryWindow::showItem() {
     const int facility = currentFacility();
+    itemFacilityShown(item_, facility);
     std::optional<entry::ItemInfo> info;
     if (item_ != 0 && facility != 0) info = entry::itemInfo(ledger_, facility, item_);
     if (!info) {
@@ -211,6 +212,7 @@ void EntryWindow::showItem() {
         old_ = info->values;
         new_.reset();
     }
+    adjustOld(old_);
     w_.oldQty->setText(EntryLinesModel::qtyText(old_.Qty));
     w_.oldCost->setText(EntryLinesModel::moneyText(entry::shownCost(old_)));
     w_.oldTotal->setText(EntryLinesModel::moneyText(entry::shownTotal(old_)));
@@ -304,6 +306,9 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
             if constexpr (std::is_same_v<T, TransferLine>) {
                 item = l.ItemID;
                 facility = l.FromFacility;
+            } else if constexpr (std::is_same_v<T, SuperManualTransferLine>) {
+                item = l.FromItemID;
+                facility = l.FacilityID;
             } else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>) {
                 item = l.ItemID;
                 facility = l.Facility;

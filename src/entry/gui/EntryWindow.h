@@ -112,6 +112,10 @@ protected:
     // second facility fill theirs), and before a chosen grid line is shown.
     virtual void facilitiesFilled(const std::vector<entry::FacilityChoice>&) {}
     virtual void lineChosen(const costing::LedgerLine&) {}
+    // When the panel is about to show an item at a facility, and after its
+    // Old values were found (a window may carry them on from its own lines).
+    virtual void itemFacilityShown(double, int) {}
+    virtual void adjustOld(ValueSet&) {}
     // Whether the preview has costs and totals (a transfer's has quantities only).
     virtual bool previewsValues() const { return true; }
     virtual QString editCaption() const { return tr("E&dit"); }

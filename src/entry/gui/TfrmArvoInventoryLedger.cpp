@@ -18,6 +18,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 #include "entry/gui/TfrmArvoInventoryLedgerReceiveOpt.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
+#include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransferOpt.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
@@ -97,6 +98,8 @@ std::unique_ptr<EntryWindow> TfrmArvoInventoryLedger::makeEntryWindow(EntryType 
     case EntryType::Physical: return std::make_unique<TfrmArvoInventoryPhysical>(*InventoryObj, *ledger_, this);
     case EntryType::Transfer:
         return std::make_unique<TfrmArvoInventoryLedgerTransfer>(*InventoryObj, *ledger_, this);
+    case EntryType::SuperManualTransfer:
+        return std::make_unique<TfrmArvoInventoryLedgerSuperTransfer>(*InventoryObj, *ledger_, this);
     default: return nullptr;
     }
 }
@@ -178,9 +181,7 @@ void TfrmArvoInventoryLedger::updateRecord() {
     // View opens the window of the current entry's kind, when there is one.
     bool viewable = false;
     if (ready_ && row >= 0 && ui->btnReceive->isEnabled()) {
-        const EntryType t = model_->header(row).Type;
-        viewable = t == EntryType::Receive || t == EntryType::Sales || t == EntryType::Adjust ||
-                   t == EntryType::Physical || t == EntryType::Transfer;
+        viewable = true;  // every kind of entry has its window
     }
     ui->btnView->setEnabled(viewable);
     ui->actView->setEnabled(viewable);
@@ -236,8 +237,6 @@ void TfrmArvoInventoryLedger::transfer() {
     if (!ready_ || !ui->btnTransfer->isEnabled()) return;
     setCommandsEnabled(false);
     TfrmArvoInventoryLedgerTransferOpt opt(this);
-    // Transfers between items come with their own window.
-    opt.setChoiceEnabled(TfrmArvoInventoryLedgerTransferOpt::BetweenItems, false);
     const bool go = showModal(opt) == QDialog::Accepted;
     setCommandsEnabled(true);
     if (go)

@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <deque>
 #include <functional>
+#include <tuple>
 
 #include "app/CostingSystem.h"
 #include "app/Inventory.h"
@@ -27,15 +29,18 @@
 #include "entry/gui/TfrmArvoInventoryLedgerAdjust.h"
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
+#include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
+#include "store/SuperItemList.h"
 #include "support/TestEnv.h"
 #include "ui_TfrmArvoInventoryLedger.h"
 #include "ui_TfrmArvoInventoryLedgerAdjust.h"
 #include "ui_TfrmArvoInventoryLedgerReceive.h"
 #include "ui_TfrmArvoInventoryLedgerSales.h"
+#include "ui_TfrmArvoInventoryLedgerSuperTransfer.h"
 #include "ui_TfrmArvoInventoryLedgerTransfer.h"
 #include "ui_TfrmArvoInventoryPhysical.h"
 
@@ -497,6 +502,50 @@ TEST(TransferWindow, MovesAFractionalQuantityBetweenFacilitiesAfterItsChecks) {
     EXPECT_EQ(s.qty(100, 1), 3.5);
     EXPECT_EQ(s.qty(100, 2), 2.5);
     EXPECT_EQ(s.inv->ItemList->GetItem(2, 100)->FIFOTotalAmount, Money::parse("5"));
+}
+
+TEST(SuperTransferWindow, OpensACaseIntoItsSingleUnits) {
+    Store s;
+    for (auto [id, unit, name] : {std::tuple{400.0, 12.0, "Cola Case"}, std::tuple{401.0, 1.0, "Cola Can"}}) {
+        store::tInventoryItem x;
+        x.ItemID = id;
+        x.FacilityID = 1;
+        x.ItemName = name;
+        x.SalesUnit = unit;
+        s.inv->ItemList->SaveItem(1, x, id);
+        store::tInventorySuperKids k{1, id, 1};
+        s.inv->SuperItemList->SuperKidsList.SaveSuperKids(1, id, 1, k);
+    }
+    s.inv->SuperItemList->SaveSuperItem(1, {1, "Cola"});
+    s.receive(400, 1, 2, "24", makeTimestamp(2021, 1, 1));
+    LedgerDriver l(*s.inv);
+    l.scripts.push_back([](QDialog& d) {
+        auto* between = d.findChild<QRadioButton*>("rbBetweenItems");
+        QTest::mouseClick(between, Qt::LeftButton);
+        click(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Transfer Between Items");
+        auto& f = formOf<TfrmArvoInventoryLedgerSuperTransfer>(d);
+        type(f.edtItemID, "200");  // no super item: nowhere to go
+        type(f.edtTransferQty, "1");
+        click(f.btnAdd);
+        type(f.edtItemID, "400");
+        EXPECT_EQ(f.cbxToItemID->currentText(), "401");
+        EXPECT_FALSE(f.edtCostPer->isVisible());  // the case has stock
+        type(f.edtTransferQty, "1");
+        EXPECT_EQ(f.edtNewQty->text(), "1.0000");
+        EXPECT_EQ(f.edtToOldQty->text(), "0.0000");
+        EXPECT_EQ(f.edtToNewQty->text(), "12.0000");
+        click(f.btnAdd);
+        EXPECT_EQ(f.grdLines->model()->rowCount(), 1);
+        click(f.btnOK);
+    });
+    click(l.ui()->btnTransfer);
+    EXPECT_EQ(s.texts(), std::vector<std::string>{"Not a valid To Item"});
+    EXPECT_EQ(s.qty(400, 1), 1);
+    EXPECT_EQ(s.qty(401, 1), 12);
+    EXPECT_EQ(s.inv->ItemList->GetItem(1, 401)->FIFOTotalAmount, Money::parse("12"));
 }
 
 TEST(MainWindow, TheLedgerCommandOpensTheLedgerWindow) {
