@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -157,6 +158,33 @@ int main(int argc, char** argv) {
         click(d, "btnCancel");
     };
     click(ledger, "btnPhysical");
+
+    next = [&](QDialog& d) {
+        shoot(d, "transfer-options");
+        QTest::keyClick(&d, Qt::Key_Return);
+        next = [&](QDialog& t) {
+            type(t, "edtItemID", "1009");
+            type(t, "edtTransferQty", "6");
+            click(t, "btnAdd");
+            type(t, "edtItemID", "1010");
+            type(t, "edtTransferQty", "4");
+            shoot(t, "transfer");
+            click(t, "btnCancel");
+        };
+    };
+    click(ledger, "btnTransfer");
+
+    next = [&](QDialog& d) {
+        if (auto* b = child<QRadioButton>(d, "rbBetweenItems")) QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_Return);
+        next = [&](QDialog& t) {
+            type(t, "edtItemID", "1012");  // a case of 1011
+            type(t, "edtTransferQty", "1");
+            shoot(t, "super-transfer");
+            click(t, "btnCancel");
+        };
+    };
+    click(ledger, "btnTransfer");
 
     // The latest entry in view mode.
     next = [&](QDialog& d) {
