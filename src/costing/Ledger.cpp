@@ -683,6 +683,24 @@ std::int64_t LedgerService::addLine(std::int64_t ledgerId, LedgerLine line) {
     return db_.lastInsertRowId();
 }
 
+void LedgerService::addLines(std::int64_t ledgerId, const std::vector<LedgerLine>& lines) {
+    if (lines.empty()) return;
+    auto h = header(ledgerId);
+    if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    const Kind& kind = kindOf(h->Type);
+    db::Statement* st = nullptr;
+    for (LedgerLine line : lines) {
+        if (entryTypeOf(line) != h->Type)
+            throw PostingError("A line of another kind cannot be added to ledger entry " + std::to_string(ledgerId));
+        setLedgerId(line, ledgerId);
+        Row r{{"LedgerID", rows::integer(ledgerId)}};
+        for (auto& f : lineFields(line)) r.push_back(std::move(f));
+        if (!st) st = &statements_.get(rows::insertSql(db::Database::quote(kind.table), r));
+        rows::bindRow(*st, r);
+        st->run();
+    }
+}
+
 bool LedgerService::updateLine(const LedgerLine& line) {
     ensureTables();
     const Kind& kind = kindOf(entryTypeOf(line));

@@ -69,7 +69,7 @@ PostedEntry postDraft(LedgerService& ledger, const EntryDraft& draft, Timestamp 
     try {
         db::Transaction tx(db);
         auto h = ledger.createEntry(draft.type(), std::nullopt, at);
-        for (const auto& l : draft.lines()) ledger.addLine(h.LedgerID, l);
+        ledger.addLines(h.LedgerID, draft.lines());
         out.result = commitAndMark(ledger, h.LedgerID, options);
         out.ledgerId = h.LedgerID;
         out.dateTime = h.DateTime.value_or(at);
