@@ -308,6 +308,30 @@ TEST(ReceiveWindow, AddChecksSpeakInTheirOrderAndCancelLeavesNoTrace) {
     EXPECT_EQ(s.qty(200, 1), 0);
 }
 
+TEST(ReceiveWindow, AFailedPostingIsShownAndTheEntryStaysInTheWindow) {
+    Store s;
+    LedgerDriver l(*s.inv);
+    const auto before = s.entries();
+    bool stayed = false;
+    l.scripts.push_back(pressOK());
+    l.scripts.push_back([&](QDialog& d) {
+        auto& f = formOf<TfrmArvoInventoryLedgerReceive>(d);
+        receiveLine(d, "100", "5", "10");
+        receiveLine(d, "200", "3", "9");
+        // The item goes away before OK: the entry cannot be posted.
+        s.inv->ItemList->DeleteItem(1, 200);
+        click(f.btnOK);
+        stayed = d.isVisible() && f.btnOK->isEnabled() && f.grdLines->model()->rowCount() == 2;
+        click(f.btnCancel);
+    });
+    click(l.ui()->btnReceive);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(s.texts().size(), 1u);
+    EXPECT_NE(s.texts()[0].find("does not exist at facility 1"), std::string::npos) << s.texts()[0];
+    EXPECT_EQ(s.entries(), before);
+    EXPECT_EQ(s.qty(100, 1), -4);  // the line before the bad one was not kept either
+}
+
 TEST(LedgerWindow, ABackDatedEntryAsksSetsTheMarkerAndClosingInsists) {
     Store s;
     s.receive(200, 1, 1, "1", makeTimestamp(2099, 1, 1));  // the latest entry lies ahead
