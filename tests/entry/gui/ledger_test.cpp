@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -24,6 +25,7 @@
 #include "controls/TBrellinEdit.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "costing/StateDump.h"
 #include "entry/gui/LedgerTableModel.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
 #include "entry/gui/TfrmArvoInventoryLedgerAdjust.h"
@@ -32,6 +34,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
 #include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
+#include "entry/gui/TfrmArvoInventoryPhysicalFormOpt.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "store/SuperItemList.h"
@@ -43,6 +46,7 @@
 #include "ui_TfrmArvoInventoryLedgerSuperTransfer.h"
 #include "ui_TfrmArvoInventoryLedgerTransfer.h"
 #include "ui_TfrmArvoInventoryPhysical.h"
+#include "ui_TfrmArvoInventoryPhysicalFormOpt.h"
 
 using namespace arvo;
 using namespace arvo::costing;
@@ -67,7 +71,8 @@ void type(TBrellinEdit* e, const QString& text) {
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
-void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+// On the button's left part, where a check box or a radio button has its mark.
+void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2)); }
 
 // A store with two facilities and three items; item 100 at facility 1
 // starts at -4 (sold before it was ever received).
@@ -269,6 +274,12 @@ TEST(ReceiveWindow, PreviewsAddsAndPostsThroughTheLedger) {
     EXPECT_EQ(s.qty(100, 1), 8);
     EXPECT_EQ(s.qty(100, 2), 5);
     EXPECT_EQ(s.inv->ItemList->GetItem(1, 100)->FIFOTotalAmount, Money::parse("20"));  // 8 x 30/12
+    // As arvoinv dump shows it.
+    const std::string dump = costing::dumpStateJson(
+        s.inv->session().db(), {s.inv->FIFOValue, s.inv->LIFOValue, s.inv->AVGValue});
+    EXPECT_NE(dump.find(R"({"ItemID": 100, "FacilityID": 1, "QuantityOnHand": 8, "FIFOTotalAmount": "20.0000")"),
+              std::string::npos);
+    EXPECT_NE(dump.find(R"("ReceiveQ": 12, "TotalAmount": "30.0000")"), std::string::npos);
     EXPECT_EQ(l.ui()->lblRecordCount->text(), "2");
     EXPECT_EQ(l.ui()->lblRecordNo->text(), "1");
     EXPECT_TRUE(s.texts().empty()) << s.texts().front();
@@ -570,6 +581,39 @@ TEST(SuperTransferWindow, OpensACaseIntoItsSingleUnits) {
     EXPECT_EQ(s.qty(400, 1), 1);
     EXPECT_EQ(s.qty(401, 1), 12);
     EXPECT_EQ(s.inv->ItemList->GetItem(1, 401)->FIFOTotalAmount, Money::parse("12"));
+}
+
+TEST(PhysicalFormOptions, ShowsTheStoredChoicesAndStoresThemOnOK) {
+    test::TestEnv env;
+    entry::CountFormOptions stored;
+    stored.sort = entry::CountFormSort::VendorItem;
+    stored.allPlus = false;
+    stored.pluFrom = 100;
+    stored.pluTo = 200;
+    stored.save();
+    TfrmArvoInventoryPhysicalFormOpt w;
+    EXPECT_EQ(w.windowTitle(), "Physical Form Print Options ");
+    activate(w);
+    auto* f = w.form();
+    EXPECT_TRUE(f->rbSort3->isChecked());
+    EXPECT_FALSE(f->chkAllPLUs->isChecked());
+    EXPECT_TRUE(f->edtPLUFrom->isEnabled());
+    EXPECT_EQ(f->edtPLUTo->text(), "200");
+    EXPECT_FALSE(f->edtFacilityFrom->isEnabled());  // "All Facilities" is checked
+    click(f->chkAllFacilities);
+    EXPECT_TRUE(f->edtFacilityFrom->isEnabled());
+    type(f->edtFacilityFrom, "2");
+    type(f->edtFacilityTo, "3");
+    click(f->rbSort4);
+    click(f->chkAllPLUs);
+    click(f->btnBox->button(QDialogButtonBox::Ok));
+    auto back = entry::CountFormOptions::load();
+    EXPECT_EQ(back.sort, entry::CountFormSort::FacilityVendorItem);
+    EXPECT_FALSE(back.allFacilities);
+    EXPECT_EQ(back.facilityFrom, 2);
+    EXPECT_EQ(back.facilityTo, 3);
+    EXPECT_TRUE(back.allPlus);
+    EXPECT_EQ(back.pluTo, 200);
 }
 
 TEST(MainWindow, TheLedgerCommandOpensTheLedgerWindow) {
