@@ -361,7 +361,7 @@ void EntryWindow::okClicked() {
             done(kCancelled);
             return;
         }
-        posted_ = entry::postDraft(ledger_, draft_, at);
+        posted_ = entry::postDraft(ledger_, draft_, at, commitOptions());
         done(kPosted);
     } catch (const std::exception& e) {
         // Nothing of the entry was kept: it stays here to be corrected or cancelled.

@@ -106,6 +106,8 @@ protected:
     virtual const char* noFacilityMessage() const = 0;
     // OK on a new entry without lines: post it empty (receive) or cancel.
     virtual bool postsEmptyEntry() const { return false; }
+    // How OK commits the entry (purchase order receiving lowers OnOrder).
+    virtual costing::CommitOptions commitOptions() const { return {}; }
     // Captions of the add button: for a new line and for an existing one.
     virtual QString addCaption() const { return tr("A&dd"); }
     // After the facility lists were filled for a new item (windows with a

@@ -40,6 +40,11 @@ protected:
     const char* noItemMessage() const override { return "Please enter Item ID"; }
     const char* noFacilityMessage() const override { return "Please enter Facility ID"; }
     bool postsEmptyEntry() const override { return true; }
+    costing::CommitOptions commitOptions() const override {
+        costing::CommitOptions o;
+        o.purchaseOrder = purchaseOrder_;
+        return o;
+    }
 
 private:
     void quantityLeft();

@@ -319,6 +319,31 @@ TEST(ReceiveWindow, AddChecksSpeakInTheirOrderAndCancelLeavesNoTrace) {
     EXPECT_EQ(s.qty(200, 1), 0);
 }
 
+TEST(ReceiveWindow, PurchaseOrderModeEditsTheOrdersLinesOnly) {
+    Store s;
+    LedgerService ledger(*s.inv);
+    TfrmArvoInventoryLedgerReceive w(*s.inv, ledger);
+    ReceiveLine ordered;
+    ordered.ItemID = 200;
+    ordered.Facility = 1;
+    ordered.ReceiveQ = 6;
+    ordered.TotalAmount = Money::parse("12");
+    w.setPurchaseOrderLines({ordered});
+    activate(w);
+    auto* f = w.form();
+    EXPECT_EQ(f->btnAdd->text(), "E&dit");
+    EXPECT_FALSE(f->btnImport->isVisible());
+    EXPECT_EQ(f->edtItemID->text(), "200");  // the first line is shown
+    EXPECT_EQ(f->edtReceiveQty->text(), "6.0000");
+    receiveLine(w, "100", "1", "1");
+    EXPECT_EQ(s.texts(), std::vector<std::string>{"Can not receive this item to this facility"});
+    // A line of the order may be received with nothing.
+    receiveLine(w, "200", "0", "0");
+    EXPECT_EQ(s.texts().size(), 1u);
+    EXPECT_EQ(std::get<ReceiveLine>(w.draft().at(0)).ReceiveQ, 0);
+    click(f->btnCancel);
+}
+
 TEST(ReceiveWindow, AFailedPostingIsShownAndTheEntryStaysInTheWindow) {
     Store s;
     LedgerDriver l(*s.inv);
