@@ -1,3 +1,7 @@
+// The ledger window's grid on a ledger of 100,000 entries: the count and
+// the first page (what opening the window reads), and a page from the
+// oldest end, each beside reading the whole ledger in the same order.
+//
 // A physical count of 10,000 items posted in one OK, on a sample store of
 // one facility and 10,000 items (entry/SampleStore.h): lines per second
 // beside single-row UPDATEs of the item table in the same run, and the
@@ -12,6 +16,7 @@
 #include "app/Inventory.h"
 #include "costing/Ledger.h"
 #include "entry/EntryDraft.h"
+#include "entry/LedgerPager.h"
 #include "entry/SampleStore.h"
 
 namespace {
@@ -78,5 +83,45 @@ void BM_PhysicalCountPosting(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_PhysicalCountPosting)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerGridPages(benchmark::State& state) {
+    constexpr int kEntries = 100000;
+    const fs::path dir = fs::temp_directory_path() / ("arvo_bench_pages_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        tInventory inv(dir, tInventory::Access::Command);
+        LedgerService ledger(inv);
+        auto& db = inv.session().db();
+        {
+            db::Transaction tx(db);
+            for (int i = 0; i < kEntries; ++i)
+                ledger.createEntry(EntryType::Sales, std::nullopt, makeTimestamp(2020, 1, 1) + i * 60000LL);
+            tx.commit();
+        }
+        entry::LedgerPager pager(db);
+        auto ms = [](Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); };
+        double open = 0, deep = 0;
+        for (auto _ : state) {
+            auto start = Clock::now();
+            benchmark::DoNotOptimize(pager.count());
+            auto first = pager.page(std::nullopt, 256);
+            open = ms(start);
+            costing::LedgerHeader before;
+            before.DateTime = makeTimestamp(2020, 1, 1) + 300 * 60000LL;  // the 300 oldest remain
+            start = Clock::now();
+            auto last = pager.page(before, 256);
+            deep = ms(start);
+            benchmark::DoNotOptimize(first.size() + last.size());
+        }
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(ledger.headersDescending().size());
+        state.counters["open_ms"] = open;
+        state.counters["oldest_page_ms"] = deep;
+        state.counters["whole_ledger_ms"] = ms(start);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_LedgerGridPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
