@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Inventory.h"
+#include "costing/Check.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
 #include "store/Catalogue.h"
@@ -379,5 +380,41 @@ void BM_RecalcAfterInsertAmongNewest(benchmark::State& state) {
     state.counters["ledger"] = static_cast<double>(b.entries());
 }
 BENCHMARK(BM_RecalcAfterInsertAmongNewest)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The consistency check of the whole data set beside the floor of a bare
+// SELECT count(*) over every table it reads (the file's own check
+// included: both read every page of those tables).
+void BM_CheckDataSet(benchmark::State& state) {
+    auto& b = BenchLedger::get();
+    double check = 0, floor = 0;
+    CheckReport report;
+    std::vector<std::string> tables = {"tInventoryLedger", "tInventoryItemList", "tInventorySuperAutoTransferList"};
+    for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
+                      EntryType::Physical, EntryType::SuperManualTransfer})
+        tables.push_back(detailTableName(type));
+    for (int f = 1; f <= kFacilities; ++f)
+        for (auto m : {store::LayerMethod::FIFO, store::LayerMethod::LIFO}) tables.push_back(store::layerTableName(f, m));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        report = checkDataSet(b.db());
+        check = seconds(Clock::now() - t0);
+        state.SetIterationTime(check);
+        const auto t1 = Clock::now();
+        for (const auto& t : tables) {
+            if (!b.db().tableExists(t)) continue;
+            auto st = b.db().prepare("SELECT count(*) FROM " + db::Database::quote(t));
+            st.step();
+            benchmark::DoNotOptimize(st.getInt(0));
+        }
+        floor = seconds(Clock::now() - t1);
+    }
+    if (!report.violations.empty()) state.SkipWithError(("violations: " + report.violations.front().table).c_str());
+    state.counters["lines"] = static_cast<double>(report.lines);
+    state.counters["check_s"] = check;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = floor > 0 ? check / floor : 0;
+    state.counters["target_ratio"] = 5;
+}
+BENCHMARK(BM_CheckDataSet)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -54,4 +54,11 @@ struct CommandRegistration {
     explicit CommandRegistration(Registrar r);
 };
 
+// Marks a command that paints (fonts, pages): arvoinv then starts a
+// QGuiApplication on the offscreen platform instead of a QCoreApplication,
+// so the command works without a display.
+struct GuiCommandRegistration {
+    explicit GuiCommandRegistration(const char* command);
+};
+
 }  // namespace arvo::cli

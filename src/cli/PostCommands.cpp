@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "costing/Recalculate.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
+#include "textio/TextFormat.h"
 
 namespace arvo::cli {
 
@@ -91,14 +94,17 @@ struct BadValue {
     std::string text;
 };
 
+// The text import's number reader, so that a file that imports also posts
+// ("1e3" alike in both); "nan", "inf" and numbers outside the entry fields'
+// ranges are refused with the field named.
 double number(const std::string& text, const char* field) {
     std::string t = trim(text);
     if (t.empty()) return 0;
-    double v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size())
-        throw BadValue{"\"" + t + "\" is not a valid number for " + field};
-    return v;
+    try {
+        return textio::parseNumber(t, field);
+    } catch (const textio::ValueError& e) {
+        throw BadValue{std::string(e.what()) + " for " + field};
+    }
 }
 
 int integer(const std::string& text, const char* field) {
@@ -135,15 +141,24 @@ struct Row {
 // collects per-row shape problems in `bad`.
 std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool header,
                           std::vector<std::string>& bad) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw std::runtime_error("\"" + file + "\" is a folder, not a file of lines");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot read the file \"" + file + "\"");
+    // Read as the text files are: UTF-8, or Windows-1252 when the file as a
+    // whole is not valid UTF-8, so that no text that is not UTF-8 is stored.
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("Cannot read the file \"" + file + "\"");
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    std::istringstream text(textio::toUtf8(bytes));
     std::vector<const char*> order = kind.columns;
     size_t required = kind.columns.size() - (kind.lastOptional ? 1 : 0);
     std::vector<Row> rows;
     std::string line;
     int lineNo = 0;
     bool headerRead = !header;
-    while (std::getline(in, line)) {
+    while (std::getline(text, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trim(line).empty()) continue;
@@ -214,6 +229,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         if (l.Facility == 0) return {"Please enter Facility ID"};
         if (l.ReceiveQ == 0) return {"Please enter Receive Quantity"};
         if (l.ReceiveQ < 0) return {"Receive Quantity cannot be negative"};
+        // The receive window's total cost field takes no sign either.
+        if (l.TotalAmount < Money()) return {"Total Amount cannot be negative"};
         auto x = p.GetItem(l.Facility, l.ItemID);
         if (!x) return {notAt(l.ItemID, l.Facility)};
         if (inactive(*x)) return {"This item is dead or inactive"};
@@ -386,6 +403,8 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         LedgerService ledger(inv);
         std::vector<std::string> bad;
         auto rows = readRows(args->file, kind, args->header, bad);
+        if (rows.empty() && bad.empty())
+            throw std::runtime_error("\"" + args->file + "\" has no lines to post; nothing was posted");
 
         std::vector<LedgerLine> lines;
         std::map<std::string, int> seen;  // line identity -> file line

@@ -3,6 +3,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "entry/SampleStore.h"
 #include "store/Catalogue.h"
 
 namespace arvo::cli {
@@ -35,7 +36,9 @@ std::vector<store::TableDef> allTables(db::Database& db) {
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto* init = app.add_subcommand("init", "Create or check every table of the data directory");
-    init->callback([&ctx] {
+    auto sample = std::make_shared<bool>(false);
+    init->add_flag("--sample", *sample, "Then fill the empty data directory with the sample store (as demo does)");
+    init->callback([&ctx, sample] {
         auto& db = ctx.inventory(/*writes=*/true).session().db();
         // Fixed tables first: the facility table decides which layer tables exist.
         for (const auto& def : store::catalogue()) {
@@ -47,6 +50,13 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             if (r != store::CheckResult::Unchanged) std::cout << resultWord(r) << ' ' << def.name << '\n';
         }
         std::cout << "All tables of " << ctx.inventory(true).dataDirectory().string() << " are in order.\n";
+        if (*sample) {
+            entry::SampleOptions o;
+            o.progress = false;
+            auto s = entry::fillSampleStore(ctx.inventory(true), o);
+            std::cout << "Sample store: " << s.facilities << " facilities, " << s.items << " items, " << s.entries
+                      << " ledger entries.\n";
+        }
     });
 
     auto* tables = app.add_subcommand("tables", "List the tables of the data directory with their record counts");

@@ -1,5 +1,10 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "config/CostingSystem.h"
@@ -18,7 +23,28 @@ std::vector<Registrar>& registry() {
 }
 }  // namespace
 
+std::set<std::string>& guiCommands() {
+    static std::set<std::string> c;
+    return c;
+}
+
+// The first word of the command line that is neither an option nor the value
+// of a global option.
+std::string firstCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "--data") || !std::strcmp(a, "--costing")) {
+            ++i;
+            continue;
+        }
+        if (a[0] == '-') continue;
+        return a;
+    }
+    return {};
+}
+
 CommandRegistration::CommandRegistration(Registrar r) { registry().push_back(std::move(r)); }
+GuiCommandRegistration::GuiCommandRegistration(const char* command) { guiCommands().insert(command); }
 
 Context::Context() = default;
 Context::~Context() = default;
@@ -47,9 +73,16 @@ tInventory& Context::inventory(bool writes) {
 }  // namespace arvo::cli
 
 int main(int argc, char** argv) {
-    QCoreApplication qapp(argc, argv);
-    QCoreApplication::setApplicationName("arvoinv");
     using namespace arvo::cli;
+    std::unique_ptr<QCoreApplication> qapp;
+    if (guiCommands().count(firstCommand(argc, argv))) {
+        // Never a window: whatever display the caller has, paint offscreen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qapp = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        qapp = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName("arvoinv");
 
     Context ctx;
     CLI::App app{"arvoinv - the command-line companion of Arvo Inventory.\n"

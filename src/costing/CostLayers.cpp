@@ -209,8 +209,14 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
     }
     for (;;) {
         Layer& l = *cur;
-        if (exceedsScaled(quantityUnits(l.Quantity), quantity)) {
-            // The layer covers the rest.
+        // A layer covers the rest only when it holds more than the removal:
+        // its rounded quantity exceeds the removal and what would be left is
+        // more than arithmetic noise. The rounded test alone let a removal of
+        // 0.7 (6999.99999999999955 ten-thousandths, exactly) "fit inside" a
+        // layer of 0.7 and leave a layer of quantity 0, which then blocked
+        // every later removal of the item.
+        if (exceedsScaled(quantityUnits(l.Quantity), quantity) &&
+            !sameQuantity(l.Quantity, quantity) && l.Quantity > quantity) {
             l.Quantity -= quantity;
             l.Amount = l.CostPerUnit.mulQty(l.Quantity);
             amount = Money::linear(amount, l.CostPerUnit, -quantity);
@@ -218,11 +224,15 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
             out.partly = l;
             return l.CostPerUnit;
         }
+        // Used up.
         quantity -= l.Quantity;
         amount -= l.Amount;
         ++out.used;
+        // What the removal still wants is noise when it reached the layer
+        // exactly: the removal is complete.
+        if (sameQuantity(quantity, 0) || quantity < 0) quantity = 0;
         cur = next();
-        if (oneLayer || !cur) return cur ? cur->CostPerUnit : Money();
+        if (oneLayer || !cur || quantity == 0) return cur ? cur->CostPerUnit : Money();
     }
 }
 

@@ -91,10 +91,14 @@ public:
     // under this method, on exit the total after the removal; `quantity`
     // comes back holding what the layers could not cover. A layer is used
     // partly when its quantity rounded to four decimals exceeds the
-    // (unrounded) quantity wanted. With oneLayer at most one layer is used
-    // up. Returns the unit cost of the layer now current in the consuming
-    // direction, 0 when the item has none left. No layers, or a first layer
-    // without positive quantity: amount 0 and nothing consumed.
+    // (unrounded) quantity wanted and it holds more than that quantity by
+    // more than arithmetic noise (sameQuantity); a layer the removal reaches
+    // exactly is used up, so no layer of quantity 0 is ever kept. With
+    // oneLayer at most one layer is used up. Returns the unit cost of the
+    // layer now current in the consuming direction, 0 when the item has none
+    // left. No layers, or a first layer without positive quantity (which
+    // this rule no longer leaves, but older data may hold): amount 0 and
+    // nothing consumed.
     Money SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer, double item);
 
     // Preview of removing `quantity` (positive) from the item's layers

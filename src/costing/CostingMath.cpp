@@ -2,6 +2,7 @@
 
 #include "platform/ExactArithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,11 @@ bool exceedsScaled(std::int64_t n, double q) {
     int s = -b.exponent;
     i128 floorX = s >= 127 ? (r < 0 ? -1 : 0) : (r >> s);  // arithmetic shift floors
     return static_cast<i128>(n) > floorX;
+}
+
+bool sameQuantity(double a, double b) {
+    const double scale = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= std::max(1e-9, std::ldexp(scale, -48));
 }
 
 std::int64_t PassTime::ms() const {

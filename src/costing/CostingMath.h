@@ -26,6 +26,14 @@ std::int64_t quantityUnits(double q);
 // decimals exceeds the quantity wanted".
 bool exceedsScaled(std::int64_t n, double q);
 
+// Whether two quantities differ by no more than the error that double
+// arithmetic leaves behind (0.1 + 0.2 against 0.3; a layer reduced many
+// times against the quantity that empties it): at most 1e-9, or 2^-48 of
+// the larger magnitude beyond 2^18 units. Far below the ten-thousandth that
+// quantities are entered and shown in, far above the error of any chain of
+// postings.
+bool sameQuantity(double a, double b);
+
 // A PLU number as text: whole numbers without a decimal point
 // ("12345678901234"), others with up to 15 significant digits.
 inline std::string itemIdText(double item) { return store::numberText(item); }

@@ -640,8 +640,10 @@ Timestamp LedgerService::SetLedgerDateTime(std::int64_t ledgerId, Timestamp t) {
 
 std::optional<LedgerHeader> LedgerService::header(std::int64_t ledgerId) {
     ensureTables();
-    auto st = db_.prepare(
+    // Kept prepared: an entry window's OK adds its lines one by one, asking each time.
+    auto& st = statements_.get(
         "SELECT LedgerID, EntryType, Descriptor, EntryDateTime, DateTime FROM tInventoryLedger WHERE LedgerID = ?1");
+    StepGuard guard(st);
     st.bind(1, ledgerId);
     if (!st.step()) return std::nullopt;
     return readHeader(st);
@@ -675,10 +677,28 @@ std::int64_t LedgerService::addLine(std::int64_t ledgerId, LedgerLine line) {
     Row r{{"LedgerID", rows::integer(ledgerId)}};
     for (auto& f : lineFields(line)) r.push_back(std::move(f));
     const Kind& kind = kindOf(h->Type);
-    auto st = db_.prepare(rows::insertSql(db::Database::quote(kind.table), r));
+    auto& st = statements_.get(rows::insertSql(db::Database::quote(kind.table), r));
     rows::bindRow(st, r);
     st.run();
     return db_.lastInsertRowId();
+}
+
+void LedgerService::addLines(std::int64_t ledgerId, const std::vector<LedgerLine>& lines) {
+    if (lines.empty()) return;
+    auto h = header(ledgerId);
+    if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    const Kind& kind = kindOf(h->Type);
+    db::Statement* st = nullptr;
+    for (LedgerLine line : lines) {
+        if (entryTypeOf(line) != h->Type)
+            throw PostingError("A line of another kind cannot be added to ledger entry " + std::to_string(ledgerId));
+        setLedgerId(line, ledgerId);
+        Row r{{"LedgerID", rows::integer(ledgerId)}};
+        for (auto& f : lineFields(line)) r.push_back(std::move(f));
+        if (!st) st = &statements_.get(rows::insertSql(db::Database::quote(kind.table), r));
+        rows::bindRow(*st, r);
+        st->run();
+    }
 }
 
 bool LedgerService::updateLine(const LedgerLine& line) {

@@ -102,6 +102,9 @@ public:
     // line's key (LineNumber or PhysicalID); the line's LedgerID is set
     // from the argument. The line's kind must match the entry's type.
     std::int64_t addLine(std::int64_t ledgerId, LedgerLine line);
+    // The same for many lines of one entry (an entry window's OK): the
+    // header is looked up and the statement made once.
+    void addLines(std::int64_t ledgerId, const std::vector<LedgerLine>& lines);
     // Rewrites the line with the struct's LedgerID and key; false when there is none.
     bool updateLine(const LedgerLine& line);
     bool removeLine(std::int64_t ledgerId, std::int64_t key);

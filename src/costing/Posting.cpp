@@ -310,6 +310,17 @@ void PostingContext::SaveItem(const PostingItem& x) {
     if (cacheActive_) itemCache_[{x.ItemID, x.FacilityID}] = x;
 }
 
+void PostingContext::storeItem(const PostingItem& before, const PostingItem& after) {
+    // The running values are the stock's worth under each method, so they
+    // move by exactly what the item's totals moved: never by an amount of
+    // the rules' own (which once let them drift from the items when stock
+    // went below zero).
+    FIFOValue() += after.FIFOTotalAmount - before.FIFOTotalAmount;
+    LIFOValue() += after.LIFOTotalAmount - before.LIFOTotalAmount;
+    AVGValue() += after.AvgTotalAmount - before.AvgTotalAmount;
+    SaveItem(after);
+}
+
 // ---- Receiving, sales and adjustments
 
 ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purchaseOrder, double item, double q,
@@ -327,6 +338,10 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
     }
     x.QuantityOnHand = Q + q;
     if (L > 0) {
+        // Stock below zero has no layers, so once the shortage is covered
+        // the new layers are all the item is worth: a valuation of the
+        // shortage (LIFO's at the default cost) does not stay in the totals.
+        if (Q < 0) x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
         x.FIFOTotalAmount += A1;
         x.LIFOTotalAmount += A1;
         x.AvgTotalAmount += A1;
@@ -338,12 +353,7 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
         x.FIFOCostPerUnit = x.LIFOCostPerUnit = x.AVGCostPerUnit = Money();
     }
     if (purchaseOrder == 1) x.OnOrder = std::max(0.0, x.OnOrder - q);
-    // A1 is zero or negative when the receipt did not cover the shortage,
-    // and is added all the same.
-    FIFOValue() += A1;
-    LIFOValue() += A1;
-    AVGValue() += A1;
-    SaveItem(x);
+    storeItem(change.before, x);
     change.after = x;
     return change;
 }
@@ -356,7 +366,6 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
     double left = q;
     Money cost = FifoList(facility).SellItems(left, t, true, false, item);
     x.FIFOCostPerUnit = cost == Money() ? x.DefaultCost : cost;
-    FIFOValue() -= x.FIFOTotalAmount - t;
     x.FIFOTotalAmount = t;
 
     t = x.LIFOTotalAmount;
@@ -364,27 +373,21 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
     cost = LifoList(facility).SellItems(r, t, false, false, item);
     x.LIFOCostPerUnit = cost;
     if (cost != Money()) {
-        LIFOValue() -= x.LIFOTotalAmount - t;
         x.LIFOTotalAmount = t;
     } else {
-        // The layers ran out: what is missing is valued at the default cost,
-        // and the running value stays where it was.
+        // The layers ran out: what is missing is valued at the default cost.
         x.LIFOCostPerUnit = x.DefaultCost;
         x.LIFOTotalAmount = x.DefaultCost.mulQty(r);
     }
 
     x.QuantityOnHand = x.QuantityOnHand - q;
     Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
-    if (v > Money())
-        AVGValue() -= x.AvgTotalAmount - v;
-    else
-        v = Money();
-    x.AvgTotalAmount = v;
+    x.AvgTotalAmount = v > Money() ? v : Money();
     if (x.QuantityOnHand <= 0) {
         x.AVGCostPerUnit = Money();
         x.AvgTotalAmount = Money();
     }
-    SaveItem(x);
+    storeItem(change.before, x);
     change.after = x;
     return change;
 }
@@ -396,27 +399,21 @@ ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, doub
     Money t = x.FIFOTotalAmount;
     double left = q;
     x.FIFOCostPerUnit = FifoList(facility).SellItems(left, t, true, false, item);
-    FIFOValue() -= x.FIFOTotalAmount - t;
     x.FIFOTotalAmount = t;
 
     t = x.LIFOTotalAmount;
     left = q;
     x.LIFOCostPerUnit = LifoList(facility).SellItems(left, t, false, false, item);
-    LIFOValue() -= x.LIFOTotalAmount - t;
     x.LIFOTotalAmount = t;
 
     x.QuantityOnHand = x.QuantityOnHand - q;
     Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
-    if (v > Money())
-        AVGValue() -= x.AvgTotalAmount - v;
-    else
-        v = Money();
-    x.AvgTotalAmount = v;
+    x.AvgTotalAmount = v > Money() ? v : Money();
     if (x.QuantityOnHand <= 0) {
         x.AVGCostPerUnit = Money();
         x.AvgTotalAmount = Money();
     }
-    SaveItem(x);
+    storeItem(change.before, x);
     change.after = x;
     return change;
 }
@@ -437,19 +434,15 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
         bool fromFirst;
         Money PostingItem::*total;
         Money PostingItem::*cost;
-        Money& (PostingContext::*value)();
     };
     const Side sides[] = {
-        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit,
-         &PostingContext::FIFOValue},
-        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit,
-         &PostingContext::LIFOValue},
+        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
+        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
     };
     double left = q;
     for (const Side& side : sides) {
         auto& from = layers(source, side.method);
         auto& to = layers(destination, side.method);
-        Money& running = (this->*side.value)();
         double e = D.QuantityOnHand;
         left = q;
         double step = S.QuantityOnHand;  // nothing comes from layers when the source has no stock
@@ -458,7 +451,6 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             const double before = left;
             S.*side.cost = from.SellItems(left, t, side.fromFirst, true, item);
             const Money moved = S.*side.total - t;
-            running -= moved;
             S.*side.total = t;
             step = before - left;
             double u = step;
@@ -467,51 +459,52 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
                 u = e + step;
                 m = step == 0 ? Money() : mulDiv(moved, u, step);
             }
-            e += step;
             if (u > 0) {
+                if (e < 0) D.*side.total = Money();  // the shortage is covered: see ReceiveItemToHistory
                 D.*side.total += m;
                 D.*side.cost = to.ReceiveItems(side.fromFirst, u, m, item);
-                running += m;
             }
+            e += step;
         }
     }
     if (left > 0) {  // what the source's layers could not cover arrives at the line's cost
+        // Like the layered part, it first covers a shortage at the
+        // destination: only what lies above zero enters its layers.
+        const double e = D.QuantityOnHand + (q - left);
+        const double u = e < 0 ? e + left : left;
         for (const Side& side : sides) {
-            Money& running = (this->*side.value)();
             S.*side.cost = Money();
             S.*side.total = Money();
-            D.*side.total = Money::linear(D.*side.total, c, left);
-            D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, left, c.mulQty(left), item);
-            running = Money::linear(running, c, left);
+            if (u > 0) {
+                if (e < 0) D.*side.total = Money();
+                D.*side.total = Money::linear(D.*side.total, c, u);
+                D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, u, c.mulQty(u), item);
+            }
         }
     }
 
     Money v;
     if (S.QuantityOnHand - q >= 0) {
         v = S.AVGCostPerUnit.mulQty(q);
-        AVGValue() -= v;
         S.AvgTotalAmount -= v;
     } else if (S.QuantityOnHand > 0) {
         v = Money::linear(S.AvgTotalAmount, c, std::fabs(S.QuantityOnHand - q));
-        AVGValue() -= S.AvgTotalAmount;
         S.AvgTotalAmount = Money();
     } else {
         v = c.mulQty(q);
     }
     if (D.QuantityOnHand >= 0) {
-        AVGValue() += v;
         D.AvgTotalAmount += v;
     } else if (q + D.QuantityOnHand > 0) {
         D.AvgTotalAmount = mulDiv(v, q + D.QuantityOnHand, q);
-        AVGValue() += D.AvgTotalAmount;
     }
 
     S.QuantityOnHand -= q;
     D.QuantityOnHand += q;
     S.AVGCostPerUnit = averageCost(S.AvgTotalAmount, S.QuantityOnHand);
     D.AVGCostPerUnit = averageCost(D.AvgTotalAmount, D.QuantityOnHand);
-    SaveItem(D);
-    SaveItem(S);
+    storeItem(change.toBefore, D);
+    storeItem(change.fromBefore, S);
     change.fromAfter = S;
     change.toAfter = D;
     return change;
@@ -537,18 +530,14 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
         bool fromFirst;
         Money PostingItem::*total;
         Money PostingItem::*cost;
-        Money& (PostingContext::*value)();
     };
     const Side sides[] = {
-        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit,
-         &PostingContext::FIFOValue},
-        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit,
-         &PostingContext::LIFOValue},
+        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
+        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
     };
     auto list = [&](LayerMethod m) -> tInventoryItemHistoryList& { return layers(facility, m); };
     double left = q;
     for (const Side& side : sides) {
-        Money& running = (this->*side.value)();
         double r = T.QuantityOnHand;
         left = q;
         double got = q;
@@ -558,7 +547,6 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             const double before = left;
             F.*side.cost = list(side.method).SellItems(left, a, side.fromFirst, true, F.ItemID);
             const Money moved = F.*side.total - a;
-            running -= moved;
             F.*side.total = a;
             const double taken = before - left;  // units of F
             got = taken * F.SalesUnit / T.SalesUnit;  // units of T
@@ -568,26 +556,31 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
                 u = got + r;
                 m = mulDiv(moved, u, got);
             }
-            r += got;
             if (u > 0) {
+                if (r < 0) T.*side.total = Money();  // the shortage is covered: see ReceiveItemToHistory
                 T.*side.total += m;
                 change.workingItem = T.ItemID;
                 T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, m, T.ItemID);
-                running += m;
             }
+            r += got;
         }
     }
     const Money k = mulDiv(c, T.SalesUnit, F.SalesUnit);  // cost per unit of T
     if (left > 0) {
+        // What arrives at the line's cost first covers a shortage of T, as
+        // the layered part does.
         const double w = left * F.SalesUnit / T.SalesUnit;
+        const double e = T.QuantityOnHand + (q - left) * F.SalesUnit / T.SalesUnit;
+        const double u = e < 0 ? e + w : w;
         for (const Side& side : sides) {
-            Money& running = (this->*side.value)();
             F.*side.cost = Money();
             F.*side.total = Money();
-            change.workingItem = T.ItemID;
-            T.*side.total = Money::linear(T.*side.total, k, w);
-            T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, w, k.mulQty(w), T.ItemID);
-            running = Money::linear(running, k, w);
+            if (u > 0) {
+                change.workingItem = T.ItemID;
+                if (e < 0) T.*side.total = Money();
+                T.*side.total = Money::linear(T.*side.total, k, u);
+                T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, k.mulQty(u), T.ItemID);
+            }
         }
     }
 
@@ -595,27 +588,23 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
     Money v;
     if (F.QuantityOnHand - q >= 0) {
         v = F.AVGCostPerUnit.mulQty(q);
-        AVGValue() -= v;
         F.AvgTotalAmount -= v;
     } else if (F.QuantityOnHand > 0) {
         v = Money::linear(F.AvgTotalAmount, c, std::fabs(F.QuantityOnHand - q));
-        AVGValue() -= F.AvgTotalAmount;
         F.AvgTotalAmount = Money();
     }
     if (T.QuantityOnHand >= 0) {
         T.AvgTotalAmount += v;
-        AVGValue() += v;
     } else if (T.QuantityOnHand + p > 0) {
         T.AvgTotalAmount = mulDiv(v, T.QuantityOnHand + p, p);
-        AVGValue() += T.AvgTotalAmount;
     }
 
     F.QuantityOnHand -= q;
     T.QuantityOnHand += p;
     F.AVGCostPerUnit = averageCost(F.AvgTotalAmount, F.QuantityOnHand);
     T.AVGCostPerUnit = averageCost(T.AvgTotalAmount, T.QuantityOnHand);
-    SaveItem(T);
-    SaveItem(F);
+    storeItem(change.toBefore, T);
+    storeItem(change.fromBefore, F);
     change.fromAfter = F;
     change.toAfter = T;
     return change;

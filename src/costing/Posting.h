@@ -212,6 +212,9 @@ public:
 
 private:
     void ensureItemStatements();
+    // Saves the item after an operation and moves the running values by the
+    // change of its three totals since `before` (the record as read).
+    void storeItem(const PostingItem& before, const PostingItem& after);
     struct PairHash {
         size_t operator()(const std::pair<double, int>& k) const noexcept {
             return ItemHash()(k.first) * 31u + static_cast<size_t>(k.second);

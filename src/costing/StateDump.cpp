@@ -1,5 +1,7 @@
 #include "costing/StateDump.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -15,7 +17,10 @@ namespace {
 
 using store::FieldType;
 
-std::string jsonString(const std::string& s) {
+std::string jsonString(const std::string& text) {
+    // Text stored before every input was made UTF-8 may hold other bytes;
+    // they are read as the files are, so the dump is always valid JSON.
+    const std::string s = toUtf8(text);
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {

@@ -14,6 +14,7 @@
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
 #include "controls/TfrmArvoInventoryHelp.h"
+#include "entry/gui/TfrmArvoInventoryLedger.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
 #include "ui_TfrmArvoInventoryMain.h"
@@ -60,6 +61,9 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     connect(ui->actDataDirectory, &QAction::triggered, this, &TfrmArvoInventoryMain::openDataDirectory);
     connect(ui->actHomePage, &QAction::triggered, this, &TfrmArvoInventoryMain::openHomePage);
     connect(ui->actAbout, &QAction::triggered, this, &TfrmArvoInventoryMain::openAbout);
+    connect(ui->btnLedger, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openLedger);
+    connect(ui->actLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
+    connect(ui->actShortLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
 
     setFixedSize(sizeHint());
     create();
@@ -120,9 +124,10 @@ void TfrmArvoInventoryMain::enableCommands() {
     // Only commands whose windows exist are enabled; the others stay
     // disabled rather than pretend to work.
     for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
-                       ui->actShortHelp, ui->actShortExit})
+                       ui->actShortHelp, ui->actShortExit, ui->actLedger, ui->actShortLedger})
         a->setEnabled(true);
     ui->btnHelp->setEnabled(true);
+    ui->btnLedger->setEnabled(true);
     ui->btnExit->setEnabled(true);
 }
 
@@ -147,6 +152,12 @@ void TfrmArvoInventoryMain::closeEvent(QCloseEvent* event) {
 
 void TfrmArvoInventoryMain::openHelpWindow() {
     TfrmArvoInventoryHelp w(inventory_.get(), this);
+    showModal(w);
+}
+
+void TfrmArvoInventoryMain::openLedger() {
+    if (!inventory_) return;
+    TfrmArvoInventoryLedger w(inventory_.get(), this);
     showModal(w);
 }
 

@@ -51,6 +51,7 @@ private:
     void enableCommands();
     void openHelpWindow();
     void openAbout();
+    void openLedger();
     void openHelpContents();
     void openDataDirectory();
     void openHomePage();

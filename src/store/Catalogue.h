@@ -108,6 +108,10 @@ enum class CheckResult { Created, Unchanged, Converted };
 // A conversion that would drop a column the definition no longer has keeps
 // the old table beside the new one as "<table>.hbk".
 CheckResult checkTable(db::Database& db, const TableDef& def);
+// Read-only: what the table check would change in the table (it is
+// missing, its fields or keys differ, its indexes differ), or nullopt when
+// it is as the catalogue defines it.
+std::optional<std::string> tableLayoutProblem(db::Database& db, const TableDef& def);
 
 // Throws FieldSizeError when an alpha text is longer than its field
 // (counted in characters, not bytes). Other field types take any text.

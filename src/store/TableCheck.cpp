@@ -267,6 +267,15 @@ void rebuild(Database& db, const TableDef& def, const Layout& want, const Stored
 
 }  // namespace
 
+std::optional<std::string> tableLayoutProblem(Database& db, const TableDef& def) {
+    const Layout want = layoutOf(def);
+    Stored have = storedLayout(db, def.name);
+    if (!have.tableSql) return "the table does not exist";
+    if (*have.tableSql != want.tableSql) return "fields or keys that differ: " + *have.tableSql;
+    if (!indexesMatch(want, have)) return "indexes that differ";
+    return std::nullopt;
+}
+
 CheckResult checkTable(Database& db, const TableDef& def) {
     try {
         const Layout want = layoutOf(def);

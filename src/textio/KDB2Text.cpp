@@ -18,6 +18,15 @@ namespace fs = std::filesystem;
 namespace arvo::textio {
 
 namespace {
+// How many of the table's fields a selection takes part with.
+std::size_t slotCount(const FieldSelection& sel, std::size_t nFields) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < nFields; ++pos) n += sel.selects(static_cast<int>(pos)) ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+namespace {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -495,6 +504,16 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
         } catch (const LineError& e) {
             std::size_t k = e.valueIndex();
             stop(where(number, ExportFieldNames && k < names.size() ? names[k] : std::string()) + e.what(), nullptr);
+            stopped = true;
+            return false;
+        }
+        // More values than the line can hold would be lost without a word
+        // (a decimal comma in "2,00" splits a price in two): the line is an error.
+        const std::size_t room = ExportFieldNames ? names.size() : slotCount(sel, nFields);
+        if (values.size() > room) {
+            stop(where(number, "") + "the line has " + std::to_string(values.size()) + " values for " +
+                     std::to_string(room) + (ExportFieldNames ? " header names" : " fields"),
+                 nullptr);
             stopped = true;
             return false;
         }

@@ -273,12 +273,39 @@ struct ItemPositions {
     }
 };
 
-void mergeItem(Merge& m, RealTable& table, const Row& t) {
+// Whether a facility record exists (items belong to one).
+class FacilityLookup {
+public:
+    explicit FacilityLookup(db::Database& db) {
+        const store::TableDef& def = store::table("tInventoryFacilityList");
+        store::checkTable(db, def);
+        exists_ = db.prepare("SELECT 1 FROM " + def.quotedName() + " WHERE \"FacilityID\" = ?1");
+    }
+    bool exists(const db::Value& facility) {
+        exists_.reset();
+        exists_.bind(1, facility);
+        bool have = exists_.step();
+        exists_.reset();
+        return have;
+    }
+
+private:
+    db::Statement exists_;
+};
+
+void mergeItem(Merge& m, RealTable& table, FacilityLookup& facilities, const Row& t) {
     static const ItemPositions P(store::table("tInventoryItemList"));
     const store::TableDef& d = m.real;
     if (isNull(t[P.id]) || asDouble(t[P.id]) <= 0) return;  // not an item number: passed over
     if (isNull(t[P.facility])) {
         m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + " has no Facility Number, Item Skipped");
+        return;
+    }
+    // An item of a facility that does not exist could never be seen,
+    // counted or sold: the line is refused rather than stored out of reach.
+    if (!facilities.exists(t[P.facility])) {
+        m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + ",  Facility Number: " +
+               fieldText(d.fields[P.facility], t[P.facility]) + " is no facility, Item Skipped");
         return;
     }
     auto found = table.find({t[P.id], t[P.facility]});
@@ -335,6 +362,27 @@ public:
             m.skip("A line without SuperItemID was skipped");
             return;
         }
+        // A line that names a component refers to an item at a facility: one
+        // that is not there (or has no quantity sold in, so stock could not
+        // be converted) refuses the whole line, the super item included,
+        // instead of creating it without the component.
+        const bool namesKid = m.sel.selects(1) && m.sel.selects(2) && !isNull(item) && !isNull(fac) &&
+                              !(asDouble(item) == 0 && asDouble(fac) == 0);
+        if (namesKid && !has(kidExists_, {sid, item, fac})) {
+            std::optional<db::Value> su = value(salesUnit_, {item, fac});
+            if (!su) {
+                m.skip("Super Item " + fieldText(kids_.field("SuperItemID"), sid) + ": Item Number: " +
+                       fieldText(items_.field("ItemID"), item) + ",  Facility Number: " +
+                       fieldText(items_.field("FacilityID"), fac) + " does not exist, Line Skipped");
+                return;
+            }
+            if (isNull(*su) || !(asDouble(*su) > 0)) {
+                m.skip("Super Item " + fieldText(kids_.field("SuperItemID"), sid) + ": Item Number: " +
+                       fieldText(items_.field("ItemID"), item) + ",  Facility Number: " +
+                       fieldText(items_.field("FacilityID"), fac) + " has no Quantity Sold In, Line Skipped");
+                return;
+            }
+        }
         bool found = has(findSuper_, {sid});
         if (!found) {
             run(insertSuper_, {sid, name});
@@ -345,7 +393,6 @@ public:
         }
         if (!(m.sel.selects(1) && m.sel.selects(2)) || isNull(item) || isNull(fac)) return;
         if (has(kidExists_, {sid, item, fac})) return;
-        if (!hasSalesUnit(item, fac)) return;
         if (found) {
             // All components of a super item stay in one facility: that of
             // its first component. One that has none yet takes this one as
@@ -386,11 +433,6 @@ private:
         bindAll(st, args);
         st.run();
     }
-    bool hasSalesUnit(const db::Value& item, const db::Value& fac) {
-        std::optional<db::Value> su = value(salesUnit_, {item, fac});
-        return su && !isNull(*su) && asDouble(*su) > 0;
-    }
-
     const store::TableDef &supers_, &kids_, &items_;
     db::Statement findSuper_, insertSuper_, renameSuper_, kidExists_, firstKid_, ownerOf_, salesUnit_, insertKid_;
 };
@@ -400,11 +442,13 @@ void runMerge(Merge& m, const store::TableDef& temp) {
     std::unique_ptr<RealTable> table;
     std::unique_ptr<PollingRecords> polling;
     std::unique_ptr<SuperMerge> supers;
-    if (me.entity == Entity::SuperItem)
+    std::unique_ptr<FacilityLookup> facilities;
+    if (me.entity == Entity::SuperItem) {
         supers = std::make_unique<SuperMerge>(m.db);
-    else if (me.entity == Entity::Item)
+    } else if (me.entity == Entity::Item) {
         table = std::make_unique<RealTable>(m.db, m.real, std::vector<std::string>{"ItemID", "FacilityID"});
-    else
+        facilities = std::make_unique<FacilityLookup>(m.db);
+    } else
         table = std::make_unique<RealTable>(m.db, m.real, std::vector<std::string>{me.keyField});
     if (me.entity == Entity::Facility) polling = std::make_unique<PollingRecords>(m.db);
 
@@ -433,7 +477,7 @@ void runMerge(Merge& m, const store::TableDef& temp) {
             std::optional<db::Transaction> one;
             if (rowSavepoint) one.emplace(m.db);
             switch (me.entity) {
-            case Entity::Item: mergeItem(m, *table, t); break;
+            case Entity::Item: mergeItem(m, *table, *facilities, t); break;
             case Entity::ItemType: mergeItemType(m, *table, t); break;
             case Entity::SuperItem: supers->merge(m, t); break;
             default:

@@ -36,6 +36,7 @@
 
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Utf8.h"
 #include "store/Catalogue.h"
 
 namespace arvo::textio {
@@ -87,13 +88,24 @@ std::string moneyText(Money value);
 // exponent, blanks around allowed. Throws ValueError otherwise.
 double parseDecimal(std::string_view text);
 
+// The ranges numbers must lie in to enter the system, as the entry fields
+// allow them: item numbers (PLU) from 0 to 99999999999999, quantities and
+// other numbers from -99999999999999.9999 to 99999999999999.9999. A double
+// holds every whole number of that size exactly; beyond it an item number
+// would not come back as typed.
+inline constexpr double kMaxItemNumber = 99999999999999.0;
+inline constexpr double kMaxQuantity = 99999999999999.9999;
+// Fields that hold an item number (ItemID, FromItemID, ReOrderFromID, ...).
+bool isItemNumberField(std::string_view fieldName);
+// parseDecimal, then the range of the named field; ValueError naming the
+// range otherwise.
+double parseNumber(std::string_view text, std::string_view fieldName);
+
 // Text encodings: files are written in UTF-8; a file that is not valid
-// UTF-8 is read as Windows-1252.
-bool isValidUtf8(std::string_view bytes);
-std::string windows1252ToUtf8(std::string_view bytes);
-// The bytes as UTF-8: kept when valid UTF-8, converted from Windows-1252
-// otherwise.
-std::string toUtf8(std::string_view bytes);
+// UTF-8 is read as Windows-1252 (platform/Utf8.h).
+using arvo::isValidUtf8;
+using arvo::toUtf8;
+using arvo::windows1252ToUtf8;
 
 // The companion file of a text file: everything from the last "." of the
 // file name removed, then ".mem" appended.

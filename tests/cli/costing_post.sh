@@ -62,7 +62,7 @@ run --costing lifo post physical "$work/physical.txt" --at "2024-03-03 09:00:00"
 dump >"$work/state.json"
 cat >"$work/expected.json" <<'JSON'
 {
-  "totals": {"FIFOValue": "27.0000", "LIFOValue": "37.0000", "AVGValue": "37.0000"},
+  "totals": {"FIFOValue": "27.0000", "LIFOValue": "28.5000", "AVGValue": "27.0000"},
   "items": [
     {"ItemID": 100, "FacilityID": 1, "QuantityOnHand": -1, "FIFOTotalAmount": "0.0000", "LIFOTotalAmount": "1.5000", "AvgTotalAmount": "0.0000", "FIFOCostPerUnit": "0.7500", "LIFOCostPerUnit": "0.7500", "AVGCostPerUnit": "0.0000", "OnOrder": 0},
     {"ItemID": 100, "FacilityID": 2, "QuantityOnHand": 2, "FIFOTotalAmount": "5.0000", "LIFOTotalAmount": "5.0000", "AvgTotalAmount": "5.0000", "FIFOCostPerUnit": "2.5000", "LIFOCostPerUnit": "2.5000", "AVGCostPerUnit": "2.5000", "OnOrder": 0},
@@ -136,4 +136,7 @@ run post receive "$work/late.txt" --at "2024-01-15 08:00:00" --recalc >"$work/ou
 grep -q '^Recalculated: ' "$work/out" || fail "post --recalc: $(cat "$work/out")"
 run recalc >"$work/out2" 2>/dev/null
 grep -qi 'nothing' "$work/out2" || fail "--recalc left the marker: $(cat "$work/out2")"
+# Everything this ledger built holds.
+run check >"$work/out" 2>/dev/null || fail "check: $(cat "$work/out")"
+grep -q '^All holds' "$work/out" || fail "check: $(cat "$work/out")"
 echo ok

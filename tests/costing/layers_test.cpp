@@ -56,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         SellCase{"RoundedLayerExceedsRemoval", {{2.00006, "2.00006"}}, true, false, 2, "2.0001",
                  {{2.00006 - 2, "0.0001", "1"}}, "1", "0.0001", 0},
         // 2.00004 rounds to 2.0000, which does not exceed 2.00001: deleted, -0.00003 left over.
-        SellCase{"RoundedLayerDoesNotExceedRemoval", {{2.00004, "2"}}, true, false, 2.00001, "2", {}, "0", "0",
-                 2.00001 - 2.00004},
+        // Used up whole: the removal took a shade more than it asked for,
+        // and nothing is left to take (a negative rest would grow the next layer).
+        SellCase{"RoundedLayerDoesNotExceedRemoval", {{2.00004, "2"}}, true, false, 2.00001, "2", {}, "0", "0", 0},
         SellCase{"NoLayers", {}, true, false, 5, "12", {}, "0", "0", 5},
         SellCase{"OneLayerModeUsesUpOnlyOneLayer", {{2, "2"}, {3, "6"}}, true, true, 4, "8", {{3, "6", "2"}}, "2",
                  "6", 2},
@@ -66,6 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The rest of the total is reduced by cost x quantity rounded once, not by the layer's amounts.
         SellCase{"PartialRemovalRoundsTheDifference", {{3, "1"}}, true, false, 1, "1", {{2, "0.6666", "0.3333"}},
                  "0.3333", "0.6667", 0}),
+    [](const auto& info) { return info.param.name; });
+
+// The total after a partial removal is the difference rounded once: at a tie
+// the two roundings part. 0.0003 - 0.0001 x 0.5 = 0.00025 goes to 0.0002;
+// rounding the removed 0.00005 on its own (to 0) would leave 0.0003.
+INSTANTIATE_TEST_SUITE_P(
+    Ties, SellItemsTest,
+    ::testing::Values(SellCase{"PartialRemovalAtATieRoundsTheDifferenceOnce", {{3, "0.0003"}}, true, false, 0.5,
+                               "0.0003", {{2.5, "0.0002", "0.0001"}}, "0.0001", "0.0002", 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CostingTest, FirstLayerWithoutPositiveQuantityConsumesNothing) {

@@ -132,21 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"SellAcrossLayers", "0", Costing::FIFO, {receive(10, "10"), receive(5, "10")}, sale(12),
                  {3, "6", "3", "3.9999", "2", "1", "1.3333"}, "-14", "-17", "-16.0001",
                  {{3, "6", "2"}}, {{3, "3", "1"}}},
-        // FIFO falls back to the default cost; LIFO values the uncovered 3 at it and
-        // leaves the running value alone; average goes to zero without moving its running value.
+        // FIFO falls back to the default cost; LIFO values the uncovered 3 at it;
+        // average goes to zero. The running values move with the items' totals.
         PostCase{"SellBeyondStockFallsBackToDefaultCost", "0.75", Costing::FIFO, {receive(2, "2")}, sale(5),
-                 {-3, "0", "2.25", "0", "0.75", "0.75", "0"}, "-2", "0", "0", {}, {}},
+                 {-3, "0", "2.25", "0", "0.75", "0.75", "0"}, "-2", "0.25", "-2", {}, {}},
         PostCase{"ReceiveCoversTheShortageFirst", "0", Costing::FIFO, {sale(4)}, receive(10, "25"),
                  {6, "15", "15", "15", "2.5", "2.5", "2.5"}, "15", "15", "15",
                  {{6, "15", "2.5"}}, {{6, "15", "2.5"}}},
-        // L = -1, A' = -2.00: stock stays below zero, values cleared, and -2.00 is still added.
+        // L = -1, A' = -2.00: stock stays below zero and the values are cleared; the
+        // running values follow the items' totals, which did not move.
         PostCase{"ReceiveShortOfTheShortage", "0", Costing::FIFO, {sale(4)}, receive(3, "6"),
-                 {-1, "0", "0", "0", "0", "0", "0"}, "-2", "-2", "-2", {}, {}},
+                 {-1, "0", "0", "0", "0", "0", "0"}, "0", "0", "0", {}, {}},
         PostCase{"ReceiveRoundsTheCoveredShare", "0", Costing::FIFO, {sale(1)}, receive(3, "1"),
                  {2, "0.6667", "0.6667", "0.6667", "0.3334", "0.3334", "0.3334"}, "0.6667", "0.6667", "0.6667",
                  {{2, "0.6667", "0.3334"}}, {{2, "0.6667", "0.3334"}}},
         PostCase{"AdjustRemovalHasNoDefaultCostFallback", "0.75", Costing::FIFO, {receive(2, "2")}, adjust(-5),
-                 {-3, "0", "0", "0", "0", "0", "0"}, "-2", "-2", "0", {}, {}},
+                 {-3, "0", "0", "0", "0", "0", "0"}, "-2", "-2", "-2", {}, {}},
         PostCase{"AdjustRemovalWithoutLayers", "0", Costing::FIFO, {}, adjust(-3),
                  {2, "0", "0", "2", "0", "0", "1"}, "-5", "-5", "-3", {}, {},
                  Vals{5, "5", "5", "5", "1", "1", "1"}},
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                  physical(12), {12, "30", "30", "30", "2.5", "2.5", "2.5"}, "5", "5", "5",
                  {{10, "25", "2.5"}, {2, "5", "2.5"}}, {{10, "25", "2.5"}, {2, "5", "2.5"}}},
         PostCase{"PhysicalCountOfZeroPostsASale", "0.75", Costing::FIFO, {receive(5, "10")}, physical(0),
-                 {0, "0", "0", "0", "0.75", "0.75", "0"}, "-10", "0", "0", {}, {}},
+                 {0, "0", "0", "0", "0.75", "0.75", "0"}, "-10", "-10", "-10", {}, {}},
         PostCase{"PhysicalCountEqualMovesNothing", "0", Costing::FIFO, {receive(4, "10")}, physical(4),
                  {4, "10", "10", "10", "2.5", "2.5", "2.5"}, "0", "0", "0", {{4, "10", "2.5"}},
                  {{4, "10", "2.5"}}}),

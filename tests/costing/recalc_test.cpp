@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CostingFixture.h"
+#include "costing/Check.h"
 #include "costing/Recalculate.h"
 
 namespace arvo::costing::test {
@@ -303,6 +304,34 @@ TEST_F(RecalcTest, WithoutAQualifyingGenerationTheWholeLedgerIsReplayedFromEmpty
     EXPECT_EQ(ledger->snapshots().generations()[0].LedgerCount, 10);
 }
 
+// A replay of the whole ledger takes the generations again as the commits
+// took them; with one missing, a later run from that point has nothing to
+// start from and replays everything.
+TEST_F(RecalcTest, AWholeReplayRetakesEveryGeneration) {
+    addItem(1, A);
+    receipts(50);
+    const auto entries = ledger->headersDescending();  // newest first
+    recalc.recalculateAll();
+
+    const auto gens = ledger->snapshots().generations();
+    ASSERT_EQ(gens.size(), 4u);
+    for (size_t k = 0; k < gens.size(); ++k) {
+        const std::int64_t n = 50 - 10 * static_cast<std::int64_t>(k);
+        EXPECT_EQ(gens[k].LedgerCount, n);
+        EXPECT_EQ(gens[k].NewestLedgerID, entries.at(static_cast<size_t>(50 - n)).LedgerID) << n;
+    }
+
+    // Between the 25th and the 26th entry: the oldest generation serves.
+    auto r = entry(EntryType::Sales, {sale(1.5)}, at(255));
+    ASSERT_EQ(r.position, 26);
+    auto res = recalc.recalculatePending();
+    ASSERT_TRUE(res.generation);
+    EXPECT_EQ(res.generation->LedgerCount, 20);
+    EXPECT_EQ(res.replayed, 31);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
 // ---- What an item starts from
 
 TEST_F(RecalcTest, AnItemFirstMovedInsideTheReplayedRangeStartsFromZero) {
@@ -412,6 +441,41 @@ TEST_F(RecalcTest, AnItemMovedOnlyByAnUndoneAutomaticTransferIsTakenBackToo) {
     EXPECT_TRUE(sameState(afterRun, fullReplayState()));
 }
 
+// A line dated at the very millisecond of an automatic transfer was entered
+// after the entry whose replenishment made the transfer (which is dated
+// before it), so it is the item's later state.
+TEST_F(RecalcTest, ALineAtTheSameTimeAsAnAutomaticTransferComesAfterIt) {
+    addItem(1, Case, [](store::tInventoryItem& r) { r.SalesUnit = 12; });
+    addItem(1, Single, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.ReOrderPoint = 2;
+        r.ReOrderQty = 12;
+        r.LowPoint = true;
+        r.ReOrderFromID = Case;
+    });
+    addItem(1, Z);
+    addKid(1, Case, 1);
+    addKid(1, Single, 1);
+    entry(EntryType::Receive, {receive(3, "3.30", Single)}, at(10));
+    entry(EntryType::Receive, {receive(2, "24", Case)}, at(20));
+    entry(EntryType::Sales, {sale(2, Single)}, at(30));  // down to 1: one case moves
+    ASSERT_EQ(std::get<std::int64_t>(*db().scalar("SELECT count(*) FROM tInventorySuperAutoTransferList")), 1);
+    const Timestamp autoTime = std::get<std::int64_t>(*db().scalar("SELECT DateTime FROM tInventorySuperAutoTransferList"));
+    ASSERT_GT(autoTime, at(30));
+    ASSERT_EQ(item(1, Single).QuantityOnHand, 13);
+
+    auto r = entry(EntryType::Receive, {receive(5, "5", Single)}, autoTime);
+    ASSERT_FALSE(r.backdated);
+    const ValueSet receiptNew = std::get<ReceiveLine>(ledger->lines(lastEntry).at(0)).New;
+    ASSERT_EQ(receiptNew.Qty, 18);
+    entry(EntryType::Receive, {receive(1, "1", Z)}, at(40));
+
+    db().exec("UPDATE tInventoryItemList SET QuantityOnHand = 77, AvgTotalAmount = 5 WHERE ItemID = 201");
+    recalc.RevertItemValues(1, 1, Single);
+    EXPECT_EQ(item(1, Single).QuantityOnHand, 18) << "after the receipt, not 13 after the transfer";
+    EXPECT_EQ(item(1, Single).values(), receiptNew) << "the receipt's New set, not the transfer's";
+}
+
 // ---- The marker
 
 TEST_F(RecalcTest, TheMarkerIsAPointInTimeThatSurvivesNewEntriesAndARestart) {
@@ -487,6 +551,49 @@ TEST_F(RecalcTest, AFailedRunKeepsNothingAndLeavesTheMarkerSet) {
     EXPECT_EQ(p().runningValues(), values);
     EXPECT_EQ(pendingRecalculation(db()), at(205));
 }
+
+// The last writes of a run (the running values, clearing the marker) belong
+// to its transaction: when one fails, the replayed ledger, layers and items
+// are not kept either, and a later run completes.
+struct FinalWriteFault {
+    const char* name;
+    const char* trigger;
+};
+void PrintTo(const FinalWriteFault& f, std::ostream* os) { *os << f.name; }
+
+class RecalcFinalWriteTest : public RecalcTest, public ::testing::WithParamInterface<FinalWriteFault> {};
+
+TEST_P(RecalcFinalWriteTest, AFailureInTheLastWritesKeepsNothingOfTheRun) {
+    addItem(1, A);
+    receipts(25);
+    entry(EntryType::Sales, {sale(2)}, at(205));
+    const RunningValues values = p().runningValues();
+    db().exec(GetParam().trigger);
+    const std::string before = dumpDatabase(db());
+
+    EXPECT_THROW(recalc.recalculatePending(), db::Error);
+
+    EXPECT_TRUE(sameState(dumpDatabase(db()), before));
+    EXPECT_EQ(p().runningValues(), values);
+    EXPECT_EQ(pendingRecalculation(db()), at(205));
+
+    db().exec("DROP TRIGGER Fault");
+    auto res = recalc.recalculatePending();
+    EXPECT_TRUE(res.ran);
+    EXPECT_EQ(pendingRecalculation(db()), std::nullopt);
+    const std::string afterRun = state();
+    EXPECT_TRUE(sameState(afterRun, fullReplayState()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecalcFinalWriteTest,
+    ::testing::Values(FinalWriteFault{"StoringTheRunningValues",
+                                      "CREATE TRIGGER Fault BEFORE UPDATE ON tInventory "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+                      FinalWriteFault{"ClearingTheMarker",
+                                      "CREATE TRIGGER Fault BEFORE DELETE ON RecalculationMarker "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Random ledgers
 
@@ -749,6 +856,102 @@ TEST_P(RecalcPropertyTest, RunsFromSnapshotsAfterAWholeReplayEqualAFullReplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RecalcPropertyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace arvo::costing::test
+
+namespace arvo::costing::test {
+namespace {
+
+// Random ledgers of weighed goods: quantities with decimals that doubles
+// cannot hold exactly, oversold items, transfers between facilities and
+// super items that replenish their kids. After every entry the stored data
+// set must hold everything the consistency check verifies (no layer of 0 or
+// less, layers summing to the stock, running values equal to the items'
+// sums, movement chains); at the end a full recalculation must give the
+// same state.
+class DecimalLedgerTest : public RecalcPropertyTest {
+protected:
+    ::testing::AssertionResult holds(const char* when) {
+        CheckReport r = checkDataSet(db());
+        const RunningValues sums = itemSums();
+        if (r.violations.empty() && p().runningValues() == sums) return ::testing::AssertionSuccess();
+        auto out = ::testing::AssertionFailure() << when << ":\n";
+        for (const auto& v : r.violations)
+            out << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found << "\n";
+        if (!(p().runningValues() == sums)) out << "running values in memory differ from the items' sums\n";
+        return out;
+    }
+    RunningValues itemSums() {
+        auto st = db().prepare(
+            "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
+            "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
+        st.step();
+        return {Money::fromUnits(st.getInt(0)), Money::fromUnits(st.getInt(1)), Money::fromUnits(st.getInt(2))};
+    }
+};
+
+TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees) {
+    items();
+    std::mt19937 rng(GetParam());
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const double ids[] = {A, B, Z, Case, Single, Six};
+    const double quantities[] = {0.1, 0.3, 0.7, 1.2, 2.05, 0.0001, 2.00006, 1.99996};
+    const char* amounts[] = {"7.00", "6.00", "0.0003", "13.3333", "2.05"};
+    auto fac = [&]() { return 1 + pick(3); };
+    for (int n = 1; n <= 120; ++n) {
+        const int kind = pick(10);
+        std::vector<LedgerLine> lines;
+        EntryType type = EntryType::Receive;
+        const double id = ids[pick(6)];
+        // The same quantity twice in a row now and then: a sale of exactly
+        // what the last receipt brought is the case that left empty layers.
+        const double qty = quantities[pick(8)];
+        const int f = fac();
+        switch (kind) {
+        case 0: case 1: case 2:
+            type = EntryType::Receive;
+            lines.push_back(receive(qty, amounts[pick(5)], id, f));
+            if (pick(2)) lines.push_back(receive(qty, amounts[pick(5)], id == A ? B : A, f));
+            break;
+        case 3: case 4: case 5:
+            type = EntryType::Sales;
+            lines.push_back(sale(pick(4) == 0 ? qty * 3 : qty, id, f));  // oversold now and then
+            break;
+        case 6:
+            type = EntryType::Adjust;
+            lines.push_back(adjust(pick(2) ? qty : -qty, pick(2) ? currentCostMarker() : M("1.10"), id, f));
+            break;
+        case 7:
+            type = EntryType::Transfer;
+            lines.push_back(transfer(qty, M("2.50"), id, f, f % 3 + 1));
+            break;
+        case 8:
+            type = EntryType::Physical;
+            lines.push_back(physical(qty, M("0.90"), id, f));
+            break;
+        default:
+            type = EntryType::SuperManualTransfer;
+            lines.push_back(superTransfer(qty, M("3.00"), Case, pick(2) ? Single : Six, f));
+            break;
+        }
+        // Mostly in time order, now and then back-dated.
+        const int slot = pick(12) == 0 ? 10 * std::max(1, n - 1 - pick(10)) + 3 : 10 * n;
+        entry(type, lines, at(slot));
+        ASSERT_TRUE(holds(("after entry " + std::to_string(n)).c_str()));
+        if (pendingRecalculation(db()) && pick(4) == 0) {
+            recalc.recalculatePending();
+            ASSERT_TRUE(holds(("after recalculating at entry " + std::to_string(n)).c_str()));
+        }
+    }
+    if (pendingRecalculation(db())) recalc.recalculatePending();
+    ASSERT_TRUE(holds("at the end"));
+    const std::string now = state();
+    ASSERT_TRUE(sameState(now, fullReplayState()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DecimalLedgerTest, ::testing::Values(11u, 12u, 13u, 14u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -95,6 +96,7 @@ TEST_F(MasterDataTest, DepartmentNameIsKeptWhenTheFileDoesNotNameIt) {
 }
 
 TEST_F(MasterDataTest, ItemMergeRules) {
+    for (int f : {1, 2}) insert(session, "tInventoryFacilityList", {{"FacilityID", I(f)}});
     insert(session, "tInventoryItemList",
            {{"ItemID", D(100)}, {"FacilityID", I(1)}, {"ItemName", T("Old")}, {"Price1", I(20000)},
             {"Price2", I(30000)}, {"ProfitPercent3", D(0)}, {"QuantityOnHand", D(7)}, {"ItemStatus", I(2)},
@@ -172,7 +174,11 @@ TEST_F(MasterDataTest, SuperItemKidsStayInOneFacility) {
     EXPECT_EQ(kids(), "10:5@2 20:1@1 20:2@1 ") << "the second component of 10 is at another facility";
     EXPECT_EQ(q("SELECT group_concat(SuperItemID || '=' || SuperItemName, ' ') FROM "
                 "(SELECT * FROM tInventorySuperItemList ORDER BY SuperItemID)"),
-              T("10=Renamed 20=Case 21=Kit 22=Dup"));
+              T("10=Renamed 20=Case 22=Dup"))
+        << "a line whose component cannot be one refuses its super item too";
+    EXPECT_TRUE(std::any_of(results.lines().begin(), results.lines().end(), [](const std::string& l) {
+        return contains(l, "Super Item 21: Item Number: 4,  Facility Number: 1 has no Quantity Sold In");
+    }));
     ASSERT_FALSE(results.lines().empty());
     EXPECT_TRUE(contains(results.lines().back(), "already belongs to Super Item 20")) << results.lines().back();
 }

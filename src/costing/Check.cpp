@@ -1,0 +1,489 @@
+#include "costing/Check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "costing/CostLayers.h"
+#include "costing/CostingMath.h"
+#include "costing/LedgerRows.h"
+#include "costing/LedgerTypes.h"
+#include "costing/Recalculate.h"
+#include "costing/Snapshots.h"
+#include "platform/DateTime.h"
+#include "store/Catalogue.h"
+
+namespace arvo::costing {
+
+namespace {
+
+using db::Database;
+
+constexpr std::int64_t kMinKey = std::numeric_limits<std::int64_t>::min();
+
+std::string q(const std::string& name) { return Database::quote(name); }
+
+std::string moneyText(Money m) { return m.toString(); }
+std::string qtyText(double d) { return itemIdText(d); }
+
+std::string valuesText(const ValueSet& v) {
+    return "Qty " + qtyText(v.Qty) + ", FIFO " + moneyText(v.AmtFifo) + " at " + moneyText(v.CostPerFifo) +
+           ", LIFO " + moneyText(v.AmtLifo) + " at " + moneyText(v.CostPerLifo) + ", AVG " + moneyText(v.AmtAvg) +
+           " at " + moneyText(v.CostPerAvg);
+}
+
+bool sameValues(const ValueSet& a, const ValueSet& b) {
+    return sameQuantity(a.Qty, b.Qty) && a.CostPerFifo == b.CostPerFifo && a.CostPerLifo == b.CostPerLifo &&
+           a.CostPerAvg == b.CostPerAvg && a.AmtFifo == b.AmtFifo && a.AmtLifo == b.AmtLifo && a.AmtAvg == b.AmtAvg;
+}
+
+ValueSet readValues(const db::Statement& st, int first) {
+    ValueSet v;
+    v.Qty = st.getDouble(first);
+    v.CostPerFifo = Money::fromUnits(st.getInt(first + 1));
+    v.CostPerLifo = Money::fromUnits(st.getInt(first + 2));
+    v.CostPerAvg = Money::fromUnits(st.getInt(first + 3));
+    v.AmtFifo = Money::fromUnits(st.getInt(first + 4));
+    v.AmtLifo = Money::fromUnits(st.getInt(first + 5));
+    v.AmtAvg = Money::fromUnits(st.getInt(first + 6));
+    return v;
+}
+
+std::string valueColumns(const std::string& prefix, const char* amtWord) {
+    const auto f = rows::valueFields(prefix, amtWord);
+    std::string out;
+    for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
+        out += ", l." + q(*c);
+    return out;
+}
+
+// One side of a kind of line: the item it moves at a facility, and where
+// its Old and New sets are. The order terms are those the posting walks an
+// entry's lines in.
+struct Side {
+    const char* table;
+    EntryType type;
+    const char* key;  // LineNumber or PhysicalID
+    const char* item;
+    const char* facility;
+    const char* prefix;  // "", "From" or "To"
+    const char* amtWord;
+    const char* order;    // four terms
+    const char* partner;  // the other item of a two-item line, which must exist
+    bool physical;
+};
+
+const Side kSides[] = {
+    {"tInventoryLedgerReceiveList", EntryType::Receive, "LineNumber", "ItemID", "Facility", "", "Amt",
+     "l.Facility, l.ItemID, l.LineNumber, 0", nullptr, false},
+    {"tInventoryLedgerSalesList", EntryType::Sales, "LineNumber", "ItemID", "FacilityID", "", "Amt",
+     "l.FacilityID, l.ItemID, l.LineNumber, 0", nullptr, false},
+    {"tInventoryLedgerAdjustList", EntryType::Adjust, "LineNumber", "ItemID", "Facility", "", "Amt",
+     "l.Facility, l.ItemID, l.LineNumber, 0", nullptr, false},
+    {"tInventoryPhysicalList", EntryType::Physical, "PhysicalID", "ItemID", "FacilityID", "", "Total",
+     "l.FacilityID, l.ItemID, l.PhysicalID, 0", nullptr, true},
+    {"tInventoryLedgerTransferList", EntryType::Transfer, "LineNumber", "ItemID", "FromFacility", "From", "TotalAmt",
+     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.ToFacility",
+     false},
+    {"tInventoryLedgerTransferList", EntryType::Transfer, "LineNumber", "ItemID", "ToFacility", "To", "TotalAmt",
+     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.FromFacility",
+     false},
+    {"tInventorySuperManualTransferList", EntryType::SuperManualTransfer, "LineNumber", "FromItemID", "FacilityID",
+     "From", "TotalAmt", "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
+     "i.ItemID = l.ToItemID AND i.FacilityID = l.FacilityID", false},
+    {"tInventorySuperManualTransferList", EntryType::SuperManualTransfer, "LineNumber", "ToItemID", "FacilityID",
+     "To", "TotalAmt", "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
+     "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
+};
+
+// A physical line keeps the count in NewQty; the posting's quantity after it
+// comes from the difference (see Recalculate.cpp, which replays it so).
+double physicalQuantityAfter(double oldQty, double count) {
+    const double d = count - oldQty;
+    return d > 0 ? oldQty + d : oldQty - std::fabs(d);
+}
+
+// One movement of an item at a facility, placed on the ledger's time line.
+struct Movement {
+    double item = 0;
+    int facility = 0;
+    // dateTime, then 0 for a line / 1 for an automatic transfer (a line and
+    // a transfer of the same moment: the line came first), then the entry's
+    // EntryDateTime and LedgerID and the posting order (lines), or the
+    // LineNumber (automatic transfers).
+    std::int64_t order[8] = {};
+    bool partnerMissing = false;
+    ValueSet oldSet, newSet;
+    const char* table = nullptr;
+    std::int64_t ledgerId = 0, key = 0;
+};
+
+bool before(const Movement& a, const Movement& b) {
+    if (a.item != b.item) return a.item < b.item;
+    if (a.facility != b.facility) return a.facility < b.facility;
+    return std::lexicographical_compare(std::begin(a.order), std::end(a.order), std::begin(b.order),
+                                        std::end(b.order));
+}
+
+std::string itemKey(double item, int facility) {
+    return "ItemID " + itemIdText(item) + ", FacilityID " + std::to_string(facility);
+}
+
+struct ItemRow {
+    ValueSet values;
+    std::int64_t movements = 0;
+    double quantityMoved = 0;
+};
+
+class Checker {
+public:
+    Checker(Database& db, const CheckOptions& options) : db_(db), options_(options) {}
+
+    CheckReport run() {
+        step("Checking the database file");
+        fileCheck();
+        step("Checking the tables");
+        tableLayouts();
+        step("Checking the ledger");
+        entries();
+        const bool pending = db_.tableExists("RecalculationMarker") && pendingRecalculation(db_).has_value();
+        step("Reading the items");
+        readItems();
+        step("Reading the movements");
+        readMovements();
+        report_.chainChecked = !pending;
+        if (!pending) {
+            step("Following each item's movements");
+            chains();
+            step("Checking the snapshot generations");
+            generations();
+        }
+        step("Checking the cost layers");
+        layers();
+        step("Checking the running values");
+        runningValues();
+        return std::move(report_);
+    }
+
+private:
+    static constexpr int kSteps = 10;
+
+    void step(const std::string& caption) {
+        if (options_.progress) options_.progress(caption, step_, kSteps);
+        ++step_;
+    }
+
+    void fault(std::string table, std::string key, std::string expected, std::string found) {
+        report_.violations.push_back({std::move(table), std::move(key), std::move(expected), std::move(found)});
+    }
+
+    bool exists(const std::string& table) { return db_.tableExists(table); }
+
+    void fileCheck() {
+        auto st = db_.prepare(options_.full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
+        while (st.step()) {
+            const std::string line = st.getText(0);
+            if (line != "ok") fault("(database file)", "", "ok", line);
+        }
+    }
+
+    void tableLayouts() {
+        std::vector<store::TableDef> defs = store::catalogue();
+        for (int f : facilities())
+            for (auto m : {store::LayerMethod::FIFO, store::LayerMethod::LIFO}) defs.push_back(store::layerTable(f, m));
+        for (const auto& def : defs) {
+            if (!exists(def.name)) continue;
+            ++report_.tables;
+            if (auto problem = store::tableLayoutProblem(db_, def))
+                fault(def.name, "(layout)", "as the table check makes it", *problem);
+        }
+    }
+
+    // Every facility that has, or may have, layer tables.
+    std::set<int> facilities() {
+        std::set<int> out;
+        for (const char* t : {"tInventoryFacilityList", "tInventoryItemList"}) {
+            if (!exists(t)) continue;
+            auto st = db_.prepare(std::string("SELECT DISTINCT FacilityID FROM ") + q(t) + " WHERE FacilityID IS NOT NULL");
+            while (st.step()) out.insert(static_cast<int>(st.getInt(0)));
+        }
+        return out;
+    }
+
+    void entries() {
+        if (!exists("tInventoryLedger")) return;
+        {
+            auto st = db_.prepare("SELECT count(*) FROM tInventoryLedger");
+            st.step();
+            report_.entries = st.getInt(0);
+        }
+        {
+            auto st = db_.prepare(
+                "SELECT DateTime, group_concat(LedgerID, ', ') FROM tInventoryLedger WHERE DateTime IS NOT NULL "
+                "GROUP BY DateTime HAVING count(*) > 1");
+            while (st.step())
+                fault("tInventoryLedger", "LedgerID " + st.getText(1), "a date and time of its own",
+                      "the same DateTime " + formatTimestamp(st.getInt(0), true));
+        }
+        std::set<std::string> seen;
+        for (const Side& s : kSides) {
+            if (!seen.insert(s.table).second || !exists(s.table)) continue;
+            auto st = db_.prepare(std::string("SELECT l.LedgerID, l.") + s.key + ", h.EntryType FROM " + q(s.table) +
+                                  " l LEFT JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID "
+                                  "WHERE h.LedgerID IS NULL OR h.EntryType IS NOT ?1");
+            st.bind(1, static_cast<std::int64_t>(s.type));
+            while (st.step()) {
+                const std::string key = "LedgerID " + std::to_string(st.getInt(0)) + ", " + s.key + " " +
+                                        std::to_string(st.getInt(1));
+                if (st.isNull(2))
+                    fault(s.table, key, "an entry in tInventoryLedger", "no such entry");
+                else
+                    fault(s.table, key, "an entry of type " + std::to_string(static_cast<int>(s.type)),
+                          "an entry of type " + std::to_string(st.getInt(2)));
+            }
+        }
+    }
+
+    void readItems() {
+        if (!exists("tInventoryItemList")) return;
+        auto st = db_.prepare(
+            "SELECT ItemID, FacilityID, QuantityOnHand, FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, "
+            "FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount FROM tInventoryItemList");
+        while (st.step()) {
+            ItemRow r;
+            r.values = readValues(st, 2);
+            items_.emplace(std::make_pair(st.getDouble(0), static_cast<int>(st.getInt(1))), r);
+        }
+        report_.items = static_cast<std::int64_t>(items_.size());
+    }
+
+    void readMovements() {
+        for (const Side& s : kSides) {
+            if (!exists(s.table) || !exists("tInventoryLedger")) continue;
+            const std::string prefix = s.prefix;
+            std::string sql = "SELECT l." + q(s.item) + ", l." + q(s.facility) +
+                              ", coalesce(h.DateTime, ?1), coalesce(h.EntryDateTime, ?1), h.LedgerID, " + s.order +
+                              ", l." + s.key + valueColumns(prefix + "Old", s.amtWord) +
+                              valueColumns(prefix + "New", s.amtWord);
+            if (s.partner)
+                sql += std::string(", NOT EXISTS (SELECT 1 FROM tInventoryItemList i WHERE ") + s.partner + ")";
+            else
+                sql += ", 0";
+            sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID";
+            auto st = db_.prepare(sql);
+            st.bind(1, kMinKey);
+            while (st.step()) {
+                Movement m;
+                m.item = st.getDouble(0);
+                m.facility = static_cast<int>(st.getInt(1));
+                m.order[0] = st.getInt(2);
+                m.order[1] = 0;
+                m.order[2] = st.getInt(3);
+                m.order[3] = st.getInt(4);
+                for (int k = 0; k < 4; ++k) m.order[4 + k] = static_cast<std::int64_t>(st.getDouble(5 + k) * 1);
+                m.key = st.getInt(9);
+                m.ledgerId = st.getInt(4);
+                m.oldSet = readValues(st, 10);
+                m.newSet = readValues(st, 17);
+                if (s.physical) m.newSet.Qty = physicalQuantityAfter(m.oldSet.Qty, m.newSet.Qty);
+                m.partnerMissing = st.getInt(24) != 0;
+                m.table = s.table;
+                add(m);
+                if (s.prefix[0] != 'T') ++report_.lines;
+            }
+        }
+        const char* autoTable = "tInventorySuperAutoTransferList";
+        if (exists(autoTable)) {
+            for (const std::string side : {"From", "To"}) {
+                auto st = db_.prepare("SELECT l." + side + "ItemID, l.FacilityID, coalesce(l.DateTime, ?1), l.LineNumber" +
+                                      valueColumns(side + "Old", "TotalAmt") + valueColumns(side + "New", "TotalAmt") +
+                                      " FROM " + q(autoTable) + " l");
+                st.bind(1, kMinKey);
+                while (st.step()) {
+                    Movement m;
+                    m.item = st.getDouble(0);
+                    m.facility = static_cast<int>(st.getInt(1));
+                    m.order[0] = st.getInt(2);
+                    m.order[1] = 1;
+                    m.order[2] = st.getInt(3);
+                    m.key = st.getInt(3);
+                    m.oldSet = readValues(st, 4);
+                    m.newSet = readValues(st, 11);
+                    m.table = autoTable;
+                    add(m);
+                    if (side == "From") ++report_.autoTransfers;
+                }
+            }
+        }
+        std::sort(moves_.begin(), moves_.end(), before);
+    }
+
+    void add(const Movement& m) {
+        auto it = items_.find({m.item, m.facility});
+        if (it == items_.end()) return;  // an item no longer there: nothing to follow
+        ++it->second.movements;
+        it->second.quantityMoved += std::fabs(m.newSet.Qty - m.oldSet.Qty);
+        moves_.push_back(m);
+    }
+
+    static std::string movementKey(const Movement& m) {
+        std::string k = itemKey(m.item, m.facility);
+        if (m.ledgerId) k += ", LedgerID " + std::to_string(m.ledgerId);
+        return k + ", line " + std::to_string(m.key);
+    }
+
+    void chains() {
+        for (size_t i = 0; i < moves_.size();) {
+            size_t j = i;
+            const double item = moves_[i].item;
+            const int facility = moves_[i].facility;
+            std::optional<ValueSet> prev;
+            for (; j < moves_.size() && moves_[j].item == item && moves_[j].facility == facility; ++j) {
+                const Movement& m = moves_[j];
+                if (prev && !sameValues(m.oldSet, *prev)) {
+                    if (m.partnerMissing) continue;  // passed over by a replay: either way is sound
+                    fault(m.table, movementKey(m), "Old " + valuesText(*prev), "Old " + valuesText(m.oldSet));
+                }
+                prev = m.newSet;
+            }
+            const ItemRow& row = items_.at({item, facility});
+            if (prev && !sameValues(row.values, *prev))
+                fault("tInventoryItemList", itemKey(item, facility), "as after its last movement: " + valuesText(*prev),
+                      valuesText(row.values));
+            i = j;
+        }
+    }
+
+    void generations() {
+        if (!exists("CostingSnapshotGeneration") || !exists("tInventoryLedger")) return;
+        Snapshots snapshots(db_);
+        const auto& def = store::table("tInventoryLedger");
+        const std::string order = store::orderByColumns(def, def.index("Descending"));
+        for (const SnapshotGeneration& g : snapshots.generations()) {
+            const std::string key = "GenerationID " + std::to_string(g.GenerationID);
+            if (g.LedgerCount > report_.entries) {
+                fault("CostingSnapshotGeneration", key, "at most " + std::to_string(report_.entries) + " entries",
+                      std::to_string(g.LedgerCount) + " entries");
+                continue;
+            }
+            if (g.LedgerCount == 0) continue;
+            auto st = db_.prepare("SELECT LedgerID, DateTime FROM tInventoryLedger ORDER BY " + order +
+                                  " LIMIT 1 OFFSET ?1");
+            st.bind(1, report_.entries - g.LedgerCount);
+            const bool found = st.step();
+            const std::optional<std::int64_t> id = found ? std::optional(st.getInt(0)) : std::nullopt;
+            const OptTimestamp when = found ? st.getOptInt(1) : std::nullopt;
+            if (id != g.NewestLedgerID || when != g.NewestDateTime)
+                fault("CostingSnapshotGeneration", key,
+                      "entry " + (g.NewestLedgerID ? std::to_string(*g.NewestLedgerID) : std::string("none")) +
+                          " as the " + std::to_string(g.LedgerCount) + "th oldest",
+                      id ? "entry " + std::to_string(*id) : std::string("no entry"));
+        }
+        if (exists("CostingSnapshotMark")) {
+            auto st = db_.prepare("SELECT GenerationID, TableName, HighWater FROM CostingSnapshotMark");
+            while (st.step()) {
+                const std::string table = st.getText(1);
+                if (!exists(table)) continue;
+                const auto& def2 = table == "tInventorySuperAutoTransferList" ? store::table(table) : layerDefOf(table);
+                const std::string keyField = def2.fields.front().name;
+                const std::int64_t last = lastAutoKey(db_, table, keyField);
+                if (st.getInt(2) > last)
+                    fault("CostingSnapshotMark", "GenerationID " + std::to_string(st.getInt(0)) + ", " + table,
+                          "a high water of at most " + std::to_string(last), std::to_string(st.getInt(2)));
+            }
+        }
+    }
+
+    store::TableDef layerDefOf(const std::string& table) {
+        for (int f : facilities())
+            for (auto m : {store::LayerMethod::FIFO, store::LayerMethod::LIFO})
+                if (store::layerTableName(f, m) == table) return store::layerTable(f, m);
+        return store::layerTable(0, store::LayerMethod::FIFO);
+    }
+
+    void layers() {
+        for (int f : facilities()) {
+            for (auto method : {store::LayerMethod::FIFO, store::LayerMethod::LIFO}) {
+                const std::string table = store::layerTableName(f, method);
+                std::unordered_map<double, std::pair<double, Money>, ItemHash> sums;
+                if (exists(table)) {
+                    auto st = db_.prepare("SELECT HistoryID, ItemID, Quantity, Amount FROM " + q(table));
+                    while (st.step()) {
+                        ++report_.layers;
+                        const double qty = st.getDouble(2);
+                        if (!(qty > 0))
+                            fault(table, "HistoryID " + std::to_string(st.getInt(0)) + ", ItemID " +
+                                             itemIdText(st.getDouble(1)),
+                                  "a quantity above 0", qtyText(qty));
+                        auto& s = sums[st.getDouble(1)];
+                        s.first += qty;
+                        s.second += Money::fromUnits(st.getInt(3));
+                    }
+                }
+                const bool fifo = method == store::LayerMethod::FIFO;
+                for (const auto& [key, row] : items_) {
+                    if (key.second != f || !(row.values.Qty > 0)) continue;
+                    auto it = sums.find(key.first);
+                    const double qty = it == sums.end() ? 0 : it->second.first;
+                    const Money amount = it == sums.end() ? Money() : it->second.second;
+                    const Money total = fifo ? row.values.AmtFifo : row.values.AmtLifo;
+                    const std::string k = itemKey(key.first, key.second);
+                    if (std::fabs(qty - row.values.Qty) > layerQuantityTolerance(row.movements, row.values.Qty))
+                        fault(table, k, "layers of " + qtyText(row.values.Qty) + " units (the quantity on hand)",
+                              qtyText(qty) + " units");
+                    const double apart = std::fabs(static_cast<double>((amount - total).units()));
+                    if (apart > layerAmountTolerance(row.movements, row.values.Qty + row.quantityMoved))
+                        fault(table, k,
+                              std::string("layers worth ") + moneyText(total) + " (the item's " +
+                                  (fifo ? "FIFOTotalAmount" : "LIFOTotalAmount") + ")",
+                              moneyText(amount));
+                }
+            }
+        }
+    }
+
+    void runningValues() {
+        if (!exists("tInventory") || !exists("tInventoryItemList")) return;
+        auto st = db_.prepare("SELECT FIFOValue, LIFOValue, AVGValue FROM " + q("tInventory") +
+                              " ORDER BY rowid DESC LIMIT 1");
+        if (!st.step()) return;  // no run has stored values yet
+        const Money stored[3] = {Money::fromUnits(st.getInt(0)), Money::fromUnits(st.getInt(1)),
+                                 Money::fromUnits(st.getInt(2))};
+        Money sums[3];
+        for (const auto& [key, row] : items_) {
+            sums[0] += row.values.AmtFifo;
+            sums[1] += row.values.AmtLifo;
+            sums[2] += row.values.AmtAvg;
+        }
+        const char* names[3] = {"FIFOValue", "LIFOValue", "AVGValue"};
+        for (int i = 0; i < 3; ++i)
+            if (stored[i] != sums[i])
+                fault("tInventory", names[i], moneyText(sums[i]) + " (the items' sum)", moneyText(stored[i]));
+    }
+
+    Database& db_;
+    const CheckOptions& options_;
+    CheckReport report_;
+    int step_ = 0;
+    std::map<std::pair<double, int>, ItemRow> items_;
+    std::vector<Movement> moves_;
+};
+
+}  // namespace
+
+double layerAmountTolerance(std::int64_t movements, double quantityIn) {
+    return 3.0 * static_cast<double>(movements + 1) + 0.5 * quantityIn;
+}
+
+double layerQuantityTolerance(std::int64_t movements, double quantityOnHand) {
+    return 0.00005 * static_cast<double>(movements) + std::max(1e-9, std::ldexp(std::fabs(quantityOnHand), -40));
+}
+
+CheckReport checkDataSet(db::Database& db, const CheckOptions& options) { return Checker(db, options).run(); }
+
+}  // namespace arvo::costing

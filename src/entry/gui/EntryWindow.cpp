@@ -1,0 +1,382 @@
+#include "entry/gui/EntryWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+
+#include "config/MessageLog.h"
+#include "controls/TBrellinEdit.h"
+
+namespace arvo {
+
+using namespace arvo::costing;
+
+EntryWindow::EntryWindow(tInventory& inventory, LedgerService& ledger, EntryType type, QWidget* parent)
+    : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {}
+
+EntryWindow::~EntryWindow() = default;
+
+void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> columns) {
+    w_ = w;
+    model_ = new EntryLinesModel(draft_, std::move(columns), this);
+    w_.grid->setModel(model_);
+    w_.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    w_.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    w_.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w_.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    w_.grid->verticalHeader()->setDefaultSectionSize(w_.grid->fontMetrics().height() + 6);
+    connect(w_.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { rowChosen(current); });
+
+    connect(w_.itemId, &TBrellinEdit::exited, this, &EntryWindow::chooseItem);
+    connect(w_.itemId, &TBrellinEdit::keyPressed, this, [this](QChar c) {
+        if (c == QChar('\r')) chooseItem();
+    });
+    connect(w_.facility, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacilityName);
+    connect(w_.facilityName, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacility);
+
+    connect(w_.add, &QPushButton::clicked, this, &EntryWindow::addLine);
+    connect(w_.remove, &QPushButton::clicked, this, &EntryWindow::removeLine);
+    connect(w_.ok, &QPushButton::clicked, this, &EntryWindow::okClicked);
+    connect(w_.cancel, &QPushButton::clicked, this, &EntryWindow::cancelClicked);
+    connect(w_.actAdd, &QAction::triggered, this, &EntryWindow::addLine);
+    connect(w_.actRemove, &QAction::triggered, this, &EntryWindow::removeLine);
+    connect(w_.actOK, &QAction::triggered, this, &EntryWindow::okClicked);
+    connect(w_.actCancel, &QAction::triggered, this, &EntryWindow::cancelClicked);
+    // The hidden "Shortcuts" menu: the actions live on the window, so their
+    // keys work without a menu being shown.
+    addActions({w_.actFind, w_.actMaintain, w_.actAdd, w_.actRemove, w_.actImport, w_.actPrintPreview, w_.actOK,
+                w_.actCancel});
+
+    // Finding and maintaining items come with the item list and find
+    // windows, the import with the transaction file import.
+    for (QPushButton* b : {w_.find, w_.maintain, w_.import})
+        if (b) b->setEnabled(false);
+    for (QAction* a : {w_.actFind, w_.actMaintain, w_.actImport}) a->setEnabled(false);
+    // Print Preview is enabled when the report layouts are wired.
+    w_.printPreview->setEnabled(false);
+    w_.printPreview->setFocusPolicy(Qt::NoFocus);
+    w_.actPrintPreview->setEnabled(false);
+
+    for (QLineEdit* e : {w_.itemName, w_.mfgId, w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal,
+                         w_.newTotal}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal, w_.newTotal})
+        e->setAlignment(Qt::AlignRight);
+    w_.add->setText(addCaption());
+    const QDateTime now = toQDateTime(nowTimestamp());
+    w_.date->setDate(now.date());
+    w_.time->setTime(now.time());
+}
+
+void EntryWindow::setView(std::int64_t ledgerId) {
+    auto h = ledger_.header(ledgerId);
+    if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
+    viewId_ = ledgerId;
+    viewTime_ = h->DateTime.value_or(nowTimestamp());
+    draft_.assign(ledger_.lines(ledgerId));
+    model_->refill();
+    const QDateTime t = toQDateTime(viewTime_);
+    w_.date->setDate(t.date());
+    w_.time->setTime(t.time());
+}
+
+Timestamp EntryWindow::pickedTime() const {
+    QTime t = w_.time->time();
+    t = QTime(t.hour(), t.minute(), t.second());
+    return fromQDateTime(QDateTime(w_.date->date(), t));
+}
+
+int EntryWindow::currentFacility() const {
+    if (w_.facility->currentIndex() < 0) return 0;
+    return w_.facility->currentData().toInt();
+}
+
+void EntryWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        activate();
+    }
+}
+
+void EntryWindow::activate() {
+    if (viewMode()) {
+        // Only the date and time may change: the rest is shown, not edited.
+        w_.facility->setEnabled(false);
+        w_.facilityName->setEnabled(false);
+        QList<QLineEdit*> fields = w_.inputs;
+        fields.push_back(w_.itemId);
+        for (QLineEdit* e : fields) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, palette().color(QPalette::Window));
+            e->setPalette(p);
+        }
+        for (QPushButton* b : {w_.add, w_.remove}) {
+            b->setEnabled(false);
+            b->setFocusPolicy(Qt::NoFocus);
+        }
+        for (QAction* a : {w_.actAdd, w_.actRemove}) a->setEnabled(false);
+        setTabOrder(w_.grid, w_.date);
+        setTabOrder(w_.date, w_.time);
+        setTabOrder(w_.time, w_.printPreview);
+        setTabOrder(w_.printPreview, w_.ok);
+        setTabOrder(w_.ok, w_.cancel);
+    }
+    if (!draft_.empty()) {
+        w_.add->setText(editCaption());
+        w_.grid->setCurrentIndex(model_->index(0, 0));
+    }
+    if (viewMode())
+        w_.grid->setFocus();
+    else
+        w_.itemId->setFocus();
+}
+
+void EntryWindow::syncFacilityName(int index) {
+    if (syncing_) return;
+    syncing_ = true;
+    w_.facilityName->setCurrentIndex(index);
+    syncing_ = false;
+    showItem();
+}
+
+void EntryWindow::syncFacility(int index) {
+    if (syncing_) return;
+    syncing_ = true;
+    w_.facility->setCurrentIndex(index);
+    syncing_ = false;
+    showItem();
+}
+
+void EntryWindow::chooseItem() {
+    if (viewMode()) return;
+    const double item = w_.itemId->AsFloat();
+    if (item == item_) return;
+    item_ = item;
+    auto facilities = entry::facilitiesOfItem(ledger_, item);
+    syncing_ = true;
+    w_.facility->clear();
+    w_.facilityName->clear();
+    for (const auto& f : facilities) {
+        w_.facility->addItem(QString::number(f.id), f.id);
+        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
+    }
+    syncing_ = false;
+    facilitiesFilled(facilities);
+    // The road to adding an unknown item opens with the item list window;
+    // until then an unknown number simply shows nothing.
+    showItem();
+}
+
+void EntryWindow::showItem() {
+    const int facility = currentFacility();
+    itemFacilityShown(item_, facility);
+    std::optional<entry::ItemInfo> info;
+    if (item_ != 0 && facility != 0) info = entry::itemInfo(ledger_, facility, item_);
+    if (!info) {
+        w_.itemName->clear();
+        w_.mfgId->clear();
+        old_ = ValueSet();
+        new_.reset();
+        for (QLineEdit* e : {w_.oldQty, w_.oldCost, w_.oldTotal}) e->clear();
+        showNewValues(std::nullopt);
+        if (!viewMode()) clearInputs();
+        w_.add->setText(addCaption());
+        return;
+    }
+    w_.itemName->setText(QString::fromStdString(info->name));
+    w_.mfgId->setText(QString::fromStdString(info->mfgId));
+    if (auto i = draft_.find(probe(item_, facility))) {
+        const LedgerLine& line = draft_.at(*i);
+        w_.add->setText(editCaption());
+        showLineInputs(line);
+        auto [o, n] = lineValues(line);
+        old_ = o;
+        new_ = n;
+    } else {
+        w_.add->setText(addCaption());
+        clearInputs();
+        old_ = info->values;
+        new_.reset();
+    }
+    adjustOld(old_);
+    w_.oldQty->setText(EntryLinesModel::qtyText(old_.Qty));
+    w_.oldCost->setText(EntryLinesModel::moneyText(entry::shownCost(old_)));
+    w_.oldTotal->setText(EntryLinesModel::moneyText(entry::shownTotal(old_)));
+    showNewValues(new_);
+}
+
+void EntryWindow::showNewValues(const std::optional<ValueSet>& v) {
+    if (!v) {
+        for (QLineEdit* e : {w_.newQty, w_.newCost, w_.newTotal}) e->clear();
+        return;
+    }
+    w_.newQty->setText(EntryLinesModel::qtyText(v->Qty));
+    if (!previewsValues()) {
+        w_.newCost->clear();
+        w_.newTotal->clear();
+        return;
+    }
+    w_.newCost->setText(EntryLinesModel::moneyText(entry::shownCost(*v)));
+    w_.newTotal->setText(EntryLinesModel::moneyText(entry::shownTotal(*v)));
+}
+
+void EntryWindow::preview() {
+    if (viewMode() || item_ == 0 || currentFacility() == 0 || w_.itemName->text().isEmpty()) return;
+    new_ = previewNew(old_);
+    showNewValues(new_);
+}
+
+void EntryWindow::clearPanel() {
+    syncing_ = true;
+    w_.itemId->setAsFloat(0);
+    w_.facility->clear();
+    w_.facilityName->clear();
+    syncing_ = false;
+    item_ = 0;
+    showItem();
+}
+
+void EntryWindow::refuse(const char* message, QWidget* field) {
+    LogMessageDlg(message, MsgType::Error, Btn::OK);
+    if (field) field->setFocus();
+}
+
+void EntryWindow::addLine() {
+    if (viewMode()) return;
+    chooseItem();  // a number typed but not yet left counts
+    if (item_ == 0) return refuse(noItemMessage(), w_.itemId);
+    const int facility = currentFacility();
+    if (facility == 0) return refuse(noFacilityMessage(), w_.facility);
+    auto info = entry::itemInfo(ledger_, facility, item_);
+    if (!info) return refuse(noFacilityMessage(), w_.facility);
+    if (!new_) preview();
+    auto line = checkedLine(item_, facility, *info, old_, new_.value_or(old_));
+    if (!line) return;
+    const int row = model_->put(*line);
+    syncing_ = true;
+    w_.grid->setCurrentIndex(model_->index(row, 0));
+    syncing_ = false;
+    // Ready for the next line.
+    clearPanel();
+    w_.itemId->setFocus();
+}
+
+void EntryWindow::removeLine() {
+    if (viewMode()) return;
+    chooseItem();
+    const int facility = currentFacility();
+    std::optional<size_t> found;
+    if (item_ != 0 && facility != 0) found = draft_.find(probe(item_, facility));
+    if (!found) return refuse("Item not found in Table", w_.itemId);
+    const int row = static_cast<int>(*found);
+    syncing_ = true;
+    model_->removeRow(row);
+    syncing_ = false;
+    if (model_->rowCount() == 0) {
+        clearPanel();
+        return;
+    }
+    const int next = std::min(row, model_->rowCount() - 1);
+    w_.grid->setCurrentIndex(model_->index(next, 0));
+    rowChosen(model_->index(next, 0));
+}
+
+void EntryWindow::rowChosen(const QModelIndex& current) {
+    if (syncing_ || !current.isValid() || current.row() >= static_cast<int>(draft_.size())) return;
+    const LedgerLine& line = draft_.at(static_cast<size_t>(current.row()));
+    double item = 0;
+    int facility = 0;
+    std::visit(
+        [&](const auto& l) {
+            using T = std::decay_t<decltype(l)>;
+            if constexpr (std::is_same_v<T, TransferLine>) {
+                item = l.ItemID;
+                facility = l.FromFacility;
+            } else if constexpr (std::is_same_v<T, SuperManualTransferLine>) {
+                item = l.FromItemID;
+                facility = l.FacilityID;
+            } else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>) {
+                item = l.ItemID;
+                facility = l.Facility;
+            } else if constexpr (std::is_same_v<T, SalesLine> || std::is_same_v<T, PhysicalLine>) {
+                item = l.ItemID;
+                facility = l.FacilityID;
+            }
+        },
+        line);
+    syncing_ = true;
+    w_.itemId->setAsFloat(item);
+    item_ = item;
+    w_.facility->clear();
+    w_.facilityName->clear();
+    const auto facilities = entry::facilitiesOfItem(ledger_, item);
+    for (const auto& f : facilities) {
+        w_.facility->addItem(QString::number(f.id), f.id);
+        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
+    }
+    const int at = w_.facility->findData(facility);
+    if (at < 0) {
+        // The item is gone from the facility since: show the line's number alone.
+        w_.facility->addItem(QString::number(facility), facility);
+        w_.facilityName->addItem(QString(), facility);
+    }
+    w_.facility->setCurrentIndex(at < 0 ? w_.facility->count() - 1 : at);
+    w_.facilityName->setCurrentIndex(w_.facility->currentIndex());
+    facilitiesFilled(facilities);
+    lineChosen(line);
+    syncing_ = false;
+    showItem();
+}
+
+void EntryWindow::setCommandsEnabled(bool on) {
+    for (QPushButton* b : {w_.add, w_.remove, w_.ok}) b->setEnabled(on && (b == w_.ok || !viewMode()));
+    for (QAction* a : {w_.actAdd, w_.actRemove, w_.actOK}) a->setEnabled(on && (a == w_.actOK || !viewMode()));
+}
+
+void EntryWindow::okClicked() {
+    if (!w_.ok->isEnabled()) return;
+    const Timestamp at = pickedTime();
+    setCommandsEnabled(false);
+    try {
+        if (viewMode()) {
+            if (at != viewTime_) redated_ = entry::redateEntry(ledger_, *viewId_, at);
+            done(kCancelled);
+            return;
+        }
+        if (draft_.empty() && !postsEmptyEntry()) {
+            done(kCancelled);
+            return;
+        }
+        posted_ = entry::postDraft(ledger_, draft_, at, commitOptions());
+        done(kPosted);
+    } catch (const std::exception& e) {
+        // Nothing of the entry was kept: it stays here to be corrected or cancelled.
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        setCommandsEnabled(true);
+    }
+}
+
+void EntryWindow::cancelClicked() { done(kCancelled); }
+
+void EntryWindow::reject() { done(kCancelled); }
+
+void EntryWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (result() != kPosted) setResult(kCancelled);
+}
+
+}  // namespace arvo

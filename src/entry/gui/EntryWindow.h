@@ -1,0 +1,173 @@
+// EntryWindow: what the entry windows of one item at one facility share
+// (receive, sales, adjustment): the grid of the entry's lines, the entry
+// panel's item and facility, the item info panel with the Old and New
+// values, the transaction date and time, OK and Cancel, and the hidden
+// "Shortcuts" actions. Each window is a Designer form of its own; after
+// setupUi it hands its widgets to setUp() and supplies the parts that
+// differ: its inputs, its preview and its add checks.
+//
+// A new entry lives in an EntryDraft until OK, which posts it through the
+// ledger service in one transaction (entry/EntryDraft.h); a posting that
+// fails is shown and the window stays open with the entry as it was.
+// Cancel leaves nothing behind. In view mode (a stored entry) every input
+// is read-only and OK only re-dates the entry.
+//
+// Modal results: 1 posted, 2 cancelled or viewed.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <optional>
+#include <vector>
+
+#include "entry/EntryDraft.h"
+#include "entry/gui/EntryLinesModel.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimeEdit;
+
+namespace arvo {
+
+class tInventory;
+class TBrellinEdit;
+
+class EntryWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    using ValueSet = costing::ValueSet;
+    static constexpr int kPosted = 1;
+    static constexpr int kCancelled = 2;
+
+    ~EntryWindow() override;
+
+    // Opens the window on a stored entry, read-only but for its date and
+    // time. Call before the window is shown.
+    void setView(std::int64_t ledgerId);
+    bool viewMode() const { return viewId_.has_value(); }
+
+    const entry::EntryDraft& draft() const { return draft_; }
+    // After OK: the entry posted, or how the viewed entry was re-dated.
+    const std::optional<entry::PostedEntry>& posted() const { return posted_; }
+    const std::optional<entry::Redated>& redated() const { return redated_; }
+    EntryLinesModel* linesModel() const { return model_; }
+
+    // The date and time the pickers hold.
+    Timestamp pickedTime() const;
+
+protected:
+    EntryWindow(tInventory& inventory, costing::LedgerService& ledger, costing::EntryType type, QWidget* parent);
+
+    struct Widgets {
+        QTableView* grid = nullptr;
+        TBrellinEdit* itemId = nullptr;
+        QComboBox* facility = nullptr;      // identifiers
+        QComboBox* facilityName = nullptr;  // names, in step with `facility`
+        QLineEdit* itemName = nullptr;
+        QLineEdit* mfgId = nullptr;
+        QLineEdit *oldQty = nullptr, *newQty = nullptr, *oldCost = nullptr, *newCost = nullptr,
+                  *oldTotal = nullptr, *newTotal = nullptr;
+        QPushButton *add = nullptr, *remove = nullptr, *find = nullptr, *maintain = nullptr, *import = nullptr;
+        QPushButton *printPreview = nullptr, *ok = nullptr, *cancel = nullptr;
+        QDateEdit* date = nullptr;
+        QTimeEdit* time = nullptr;
+        // The window's own inputs (quantities, amounts, reason): read-only in view mode.
+        QList<QLineEdit*> inputs;
+        // The hidden menu: Find, Maintain, Add, Remove, Import, Print Preview, OK, Cancel.
+        QAction *actFind = nullptr, *actMaintain = nullptr, *actAdd = nullptr, *actRemove = nullptr,
+                *actImport = nullptr, *actPrintPreview = nullptr, *actOK = nullptr, *actCancel = nullptr;
+    };
+    void setUp(const Widgets& w, std::vector<EntryLinesModel::Column> columns);
+
+    // ---- What each window supplies
+    // Its inputs to their values for a new line (0, empty).
+    virtual void clearInputs() = 0;
+    // Its inputs from a stored or drafted line.
+    virtual void showLineInputs(const costing::LedgerLine& line) = 0;
+    // The Old/New sets stored with a line.
+    virtual std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const = 0;
+    // A probe line for the chosen item and facility (to find the same line).
+    virtual costing::LedgerLine probe(double item, int facility) const = 0;
+    // The preview of the New values from the inputs and the Old values.
+    virtual ValueSet previewNew(const ValueSet& old) = 0;
+    // Runs the add checks after the item and facility ones, in the window's
+    // order; shows the message, puts the focus and returns nullopt when one
+    // fails; otherwise the line to write (Old and New from the panel).
+    virtual std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                           const ValueSet& old, const ValueSet& now) = 0;
+    // The messages of the first checks: no item, no facility (empty text:
+    // one message for both, the second).
+    virtual const char* noItemMessage() const = 0;
+    virtual const char* noFacilityMessage() const = 0;
+    // OK on a new entry without lines: post it empty (receive) or cancel.
+    virtual bool postsEmptyEntry() const { return false; }
+    // How OK commits the entry (purchase order receiving lowers OnOrder).
+    virtual costing::CommitOptions commitOptions() const { return {}; }
+    // Captions of the add button: for a new line and for an existing one.
+    virtual QString addCaption() const { return tr("A&dd"); }
+    // After the facility lists were filled for a new item (windows with a
+    // second facility fill theirs), and before a chosen grid line is shown.
+    virtual void facilitiesFilled(const std::vector<entry::FacilityChoice>&) {}
+    virtual void lineChosen(const costing::LedgerLine&) {}
+    // When the panel is about to show an item at a facility, and after its
+    // Old values were found (a window may carry them on from its own lines).
+    virtual void itemFacilityShown(double, int) {}
+    virtual void adjustOld(ValueSet&) {}
+    // Whether the preview has costs and totals (a transfer's has quantities only).
+    virtual bool previewsValues() const { return true; }
+    virtual QString editCaption() const { return tr("E&dit"); }
+
+    // ---- For the windows
+    // Shows the item at the chosen facility (again): its line, or a new one.
+    void showItem();
+    tInventory& inventory() { return inventory_; }
+    costing::LedgerService& ledger() { return ledger_; }
+    double currentItem() const { return item_; }
+    int currentFacility() const;
+    const ValueSet& oldValues() const { return old_; }
+    // Computes and shows the preview (no item shown: nothing).
+    void preview();
+    void showNewValues(const std::optional<ValueSet>& v);
+    const std::optional<ValueSet>& newValues() const { return new_; }
+    // Shows a check's message (error, OK) and puts the focus on `field`.
+    void refuse(const char* message, QWidget* field);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void activate();
+    void chooseItem();
+    void clearPanel();
+    void addLine();
+    void removeLine();
+    void rowChosen(const QModelIndex& current);
+    void okClicked();
+    void cancelClicked();
+    void setCommandsEnabled(bool on);
+    void syncFacilityName(int index);
+    void syncFacility(int index);
+
+    tInventory& inventory_;
+    costing::LedgerService& ledger_;
+    entry::EntryDraft draft_;
+    EntryLinesModel* model_ = nullptr;
+    Widgets w_;
+    std::optional<std::int64_t> viewId_;
+    Timestamp viewTime_ = 0;
+    bool activated_ = false;
+    double item_ = 0;
+    ValueSet old_;
+    std::optional<ValueSet> new_;
+    std::optional<entry::PostedEntry> posted_;
+    std::optional<entry::Redated> redated_;
+    bool syncing_ = false;
+};
+
+}  // namespace arvo

@@ -1,0 +1,47 @@
+// The adjustment window ("Adjust Items"): signed quantities with a reason.
+// An addition takes the cost per unit entered, or the item's current cost
+// when the field was left alone; a removal is valued from the layers and
+// its cost field stays read-only. OK on an entry without lines cancels it.
+#pragma once
+
+#include <memory>
+
+#include "entry/gui/EntryWindow.h"
+
+namespace Ui {
+class TfrmArvoInventoryLedgerAdjust;
+}
+
+namespace arvo {
+
+class TfrmArvoInventoryLedgerAdjust : public EntryWindow {
+    Q_OBJECT
+
+public:
+    TfrmArvoInventoryLedgerAdjust(tInventory& inventory, costing::LedgerService& ledger, QWidget* parent = nullptr);
+    ~TfrmArvoInventoryLedgerAdjust() override;
+
+    Ui::TfrmArvoInventoryLedgerAdjust* form() const { return ui.get(); }
+
+protected:
+    void clearInputs() override;
+    void showLineInputs(const costing::LedgerLine& line) override;
+    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
+    costing::LedgerLine probe(double item, int facility) const override;
+    ValueSet previewNew(const ValueSet& old) override;
+    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                   const ValueSet& old, const ValueSet& now) override;
+    const char* noItemMessage() const override { return "Must have a item and facility"; }
+    const char* noFacilityMessage() const override { return "Must have a item and facility"; }
+
+private:
+    void quantityLeft();
+    void setCost(double value);
+    std::optional<Money> enteredCost() const;
+
+    std::unique_ptr<Ui::TfrmArvoInventoryLedgerAdjust> ui;
+    bool costChanged_ = false;
+    bool settingCost_ = false;
+};
+
+}  // namespace arvo

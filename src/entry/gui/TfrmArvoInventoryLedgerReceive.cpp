@@ -1,0 +1,144 @@
+#include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
+
+#include "config/MessageLog.h"
+#include "costing/CostingMath.h"
+#include "ui_TfrmArvoInventoryLedgerReceive.h"
+
+namespace arvo {
+
+using namespace arvo::costing;
+
+TfrmArvoInventoryLedgerReceive::TfrmArvoInventoryLedgerReceive(tInventory& inventory, LedgerService& ledger,
+                                                               QWidget* parent)
+    : EntryWindow(inventory, ledger, EntryType::Receive, parent),
+      ui(std::make_unique<Ui::TfrmArvoInventoryLedgerReceive>()) {
+    ui->setupUi(this);
+    Widgets w;
+    w.grid = ui->grdLines;
+    w.itemId = ui->edtItemID;
+    w.facility = ui->cbxFacilityID;
+    w.facilityName = ui->cbxFacilityName;
+    w.itemName = ui->edtItemName;
+    w.mfgId = ui->edtMfgID;
+    w.oldQty = ui->edtOldQty;
+    w.newQty = ui->edtNewQty;
+    w.oldCost = ui->edtOldCost;
+    w.newCost = ui->edtNewCost;
+    w.oldTotal = ui->edtOldTotal;
+    w.newTotal = ui->edtNewTotal;
+    w.add = ui->btnAdd;
+    w.remove = ui->btnRemove;
+    w.find = ui->btnFind;
+    w.maintain = ui->btnMaintain;
+    w.import = ui->btnImport;
+    w.printPreview = ui->btnPrintPreview;
+    w.ok = ui->btnOK;
+    w.cancel = ui->btnCancel;
+    w.date = ui->dtpDate;
+    w.time = ui->dtpTime;
+    w.inputs = {ui->edtReceiveQty, ui->edtTotalAmount, ui->edtOrderQty};
+    w.actFind = ui->actFind;
+    w.actMaintain = ui->actMaintain;
+    w.actAdd = ui->actAdd;
+    w.actRemove = ui->actRemove;
+    w.actImport = ui->actImport;
+    w.actPrintPreview = ui->actPrintPreview;
+    w.actOK = ui->actOK;
+    w.actCancel = ui->actCancel;
+    auto line = [](const LedgerLine& l) -> const ReceiveLine& { return std::get<ReceiveLine>(l); };
+    setUp(w, {{tr("Facility"), [=](const LedgerLine& l) { return QString::number(line(l).Facility); }},
+              {tr("Item"), [=](const LedgerLine& l) { return QString::fromStdString(itemIdText(line(l).ItemID)); }},
+              {tr("Receive Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ReceiveQ); }},
+              {tr("Total Amt"), [=](const LedgerLine& l) { return EntryLinesModel::moneyText(line(l).TotalAmount); }},
+              {tr("New Qty On Hand"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).New.Qty); }},
+              {tr("Old Qty On Hand"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).Old.Qty); }}});
+
+    // The order quantity belongs to purchase order receiving.
+    ui->edtOrderQty->setEnabled(false);
+    connect(ui->edtReceiveQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerReceive::quantityLeft);
+    connect(ui->edtTotalAmount, &TBrellinEdit::exited, this, [this] { preview(); });
+    connect(ui->edtTotalAmount, &TBrellinEdit::keyPressed, this, [this](QChar c) {
+        if (c == QChar('\r')) preview();
+    });
+    clearInputs();
+}
+
+TfrmArvoInventoryLedgerReceive::~TfrmArvoInventoryLedgerReceive() = default;
+
+void TfrmArvoInventoryLedgerReceive::setPurchaseOrderLines(const std::vector<LedgerLine>& lines) {
+    purchaseOrder_ = true;
+    for (const auto& l : lines) linesModel()->put(l);
+    ui->btnImport->setVisible(false);
+}
+
+void TfrmArvoInventoryLedgerReceive::clearInputs() {
+    ui->edtReceiveQty->setAsFloat(0);
+    ui->edtTotalAmount->setAsFloat(0);
+    ui->edtOrderQty->setAsFloat(0);
+}
+
+void TfrmArvoInventoryLedgerReceive::showLineInputs(const LedgerLine& l) {
+    const auto& r = std::get<ReceiveLine>(l);
+    ui->edtReceiveQty->setAsFloat(r.ReceiveQ);
+    ui->edtTotalAmount->setAsFloat(r.TotalAmount.toDouble());
+}
+
+std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerReceive::lineValues(const LedgerLine& l) const {
+    const auto& r = std::get<ReceiveLine>(l);
+    return {r.Old, r.New};
+}
+
+LedgerLine TfrmArvoInventoryLedgerReceive::probe(double item, int facility) const {
+    ReceiveLine r;
+    r.ItemID = item;
+    r.Facility = facility;
+    return r;
+}
+
+ValueSet TfrmArvoInventoryLedgerReceive::previewNew(const ValueSet& old) {
+    return entry::previewReceive(old, ui->edtReceiveQty->AsFloat(),
+                                 Money::fromDouble(ui->edtTotalAmount->AsFloat()));
+}
+
+void TfrmArvoInventoryLedgerReceive::quantityLeft() {
+    preview();
+    if (!newValues() || viewMode()) return;
+    // The amount follows the quantity at the cost per unit now shown; an
+    // amount typed afterwards stays.
+    const Money amount = entry::shownCost(*newValues()).mulQty(ui->edtReceiveQty->AsFloat());
+    ui->edtTotalAmount->setAsFloat(amount.toDouble());
+    preview();
+}
+
+std::optional<LedgerLine> TfrmArvoInventoryLedgerReceive::checkedLine(double item, int facility,
+                                                                      const entry::ItemInfo& info,
+                                                                      const ValueSet& old, const ValueSet&) {
+    const double q = ui->edtReceiveQty->AsFloat();
+    if (q == 0 && !purchaseOrder_) {
+        refuse("Please enter Receive Quantity", ui->edtReceiveQty);
+        return std::nullopt;
+    }
+    if (info.status == 1 || info.status == 2) {
+        LogMessageDlg("This item is dead or inactive", MsgType::Information, Btn::OK);
+        return std::nullopt;
+    }
+    ReceiveLine r;
+    r.ItemID = item;
+    r.Facility = facility;
+    if (purchaseOrder_) {
+        auto i = draft().find(r);
+        if (!i) {
+            refuse("Can not receive this item to this facility", ui->edtItemID);
+            return std::nullopt;
+        }
+        r = std::get<ReceiveLine>(draft().at(*i));
+    }
+    r.ReceiveQ = q;
+    r.TotalAmount = Money::fromDouble(ui->edtTotalAmount->AsFloat());
+    r.Old = old;
+    // The preview of exactly these inputs (they may have changed since it was shown).
+    r.New = entry::previewReceive(old, q, r.TotalAmount);
+    return r;
+}
+
+}  // namespace arvo

@@ -1,0 +1,56 @@
+// The receive window ("Receive Items"): lines of items received, each with
+// its quantity and what the whole quantity cost, previewed against the
+// item's stored values. OK posts the entry (an entry without lines is
+// posted as it is). Purchase order receiving fills it with the order's
+// lines and opens it in purchase order mode, where the lines can be edited
+// but not added to.
+#pragma once
+
+#include <memory>
+
+#include "entry/gui/EntryWindow.h"
+
+namespace Ui {
+class TfrmArvoInventoryLedgerReceive;
+}
+
+namespace arvo {
+
+class TfrmArvoInventoryLedgerReceive : public EntryWindow {
+    Q_OBJECT
+
+public:
+    TfrmArvoInventoryLedgerReceive(tInventory& inventory, costing::LedgerService& ledger, QWidget* parent = nullptr);
+    ~TfrmArvoInventoryLedgerReceive() override;
+
+    // Purchase order mode: the draft's lines are the order's; only they may be edited.
+    void setPurchaseOrderLines(const std::vector<costing::LedgerLine>& lines);
+    bool purchaseOrderMode() const { return purchaseOrder_; }
+
+    Ui::TfrmArvoInventoryLedgerReceive* form() const { return ui.get(); }
+
+protected:
+    void clearInputs() override;
+    void showLineInputs(const costing::LedgerLine& line) override;
+    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
+    costing::LedgerLine probe(double item, int facility) const override;
+    ValueSet previewNew(const ValueSet& old) override;
+    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                   const ValueSet& old, const ValueSet& now) override;
+    const char* noItemMessage() const override { return "Please enter Item ID"; }
+    const char* noFacilityMessage() const override { return "Please enter Facility ID"; }
+    bool postsEmptyEntry() const override { return true; }
+    costing::CommitOptions commitOptions() const override {
+        costing::CommitOptions o;
+        o.purchaseOrder = purchaseOrder_;
+        return o;
+    }
+
+private:
+    void quantityLeft();
+
+    std::unique_ptr<Ui::TfrmArvoInventoryLedgerReceive> ui;
+    bool purchaseOrder_ = false;
+};
+
+}  // namespace arvo

@@ -1,0 +1,39 @@
+// The sales window ("Sales"): lines of items sold, each previewed as a
+// removal from the item's layers. OK on an entry without lines cancels it.
+#pragma once
+
+#include <memory>
+
+#include "entry/gui/EntryWindow.h"
+
+namespace Ui {
+class TfrmArvoInventoryLedgerSales;
+}
+
+namespace arvo {
+
+class TfrmArvoInventoryLedgerSales : public EntryWindow {
+    Q_OBJECT
+
+public:
+    TfrmArvoInventoryLedgerSales(tInventory& inventory, costing::LedgerService& ledger, QWidget* parent = nullptr);
+    ~TfrmArvoInventoryLedgerSales() override;
+
+    Ui::TfrmArvoInventoryLedgerSales* form() const { return ui.get(); }
+
+protected:
+    void clearInputs() override;
+    void showLineInputs(const costing::LedgerLine& line) override;
+    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
+    costing::LedgerLine probe(double item, int facility) const override;
+    ValueSet previewNew(const ValueSet& old) override;
+    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                   const ValueSet& old, const ValueSet& now) override;
+    const char* noItemMessage() const override { return "Please enter an Item ID"; }
+    const char* noFacilityMessage() const override { return "Please enter a Facility ID"; }
+
+private:
+    std::unique_ptr<Ui::TfrmArvoInventoryLedgerSales> ui;
+};
+
+}  // namespace arvo

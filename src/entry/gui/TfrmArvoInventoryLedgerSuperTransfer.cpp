@@ -1,0 +1,227 @@
+#include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
+
+#include "config/MessageLog.h"
+#include "costing/CostingMath.h"
+#include "ui_TfrmArvoInventoryLedgerSuperTransfer.h"
+
+namespace arvo {
+
+using namespace arvo::costing;
+
+TfrmArvoInventoryLedgerSuperTransfer::TfrmArvoInventoryLedgerSuperTransfer(tInventory& inventory,
+                                                                           LedgerService& ledger, QWidget* parent)
+    : EntryWindow(inventory, ledger, EntryType::SuperManualTransfer, parent),
+      ui(std::make_unique<Ui::TfrmArvoInventoryLedgerSuperTransfer>()) {
+    ui->setupUi(this);
+    Widgets w;
+    w.grid = ui->grdLines;
+    w.itemId = ui->edtItemID;
+    w.facility = ui->cbxFacilityID;
+    w.facilityName = ui->cbxFacilityName;
+    w.itemName = ui->edtItemName;
+    w.mfgId = ui->edtMfgID;
+    w.oldQty = ui->edtOldQty;
+    w.newQty = ui->edtNewQty;
+    w.oldCost = ui->edtOldCost;
+    w.newCost = ui->edtNewCost;
+    w.oldTotal = ui->edtOldTotal;
+    w.newTotal = ui->edtNewTotal;
+    w.add = ui->btnAdd;
+    w.remove = ui->btnRemove;
+    w.find = ui->btnFind;
+    w.maintain = ui->btnMaintain;
+    w.import = nullptr;
+    w.printPreview = ui->btnPrintPreview;
+    w.ok = ui->btnOK;
+    w.cancel = ui->btnCancel;
+    w.date = ui->dtpDate;
+    w.time = ui->dtpTime;
+    w.actFind = ui->actFind;
+    w.actMaintain = ui->actMaintain;
+    w.actAdd = ui->actAdd;
+    w.actRemove = ui->actRemove;
+    w.actImport = ui->actImport;
+    w.actPrintPreview = ui->actPrintPreview;
+    w.actOK = ui->actOK;
+    w.actCancel = ui->actCancel;
+    w.inputs = {ui->edtTransferQty, ui->edtCostPer};
+    auto line = [](const LedgerLine& l) -> const SuperManualTransferLine& {
+        return std::get<SuperManualTransferLine>(l);
+    };
+    auto id = [](double v) { return QString::fromStdString(itemIdText(v)); };
+    setUp(w, {{tr("From Item ID"), [=](const LedgerLine& l) { return id(line(l).FromItemID); }},
+              {tr("To Item ID"), [=](const LedgerLine& l) { return id(line(l).ToItemID); }},
+              {tr("Facility ID"), [=](const LedgerLine& l) { return QString::number(line(l).FacilityID); }},
+              {tr("Transfer Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).TransferQty); }},
+              {tr("From Old Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromOld.Qty); }},
+              {tr("From New Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromNew.Qty); }},
+              {tr("To Old Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToOld.Qty); }},
+              {tr("To New Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToNew.Qty); }}});
+    connect(ui->cbxToItemID, &QComboBox::currentIndexChanged, this, [this] {
+        if (!settingTo_) showItem();
+    });
+    connect(ui->edtTransferQty, &TBrellinEdit::exited, this, [this] { preview(); });
+    connect(ui->edtCostPer, &TBrellinEdit::changed, this, [this] {
+        if (!settingCost_) costChanged_ = true;
+    });
+    clearInputs();
+}
+
+TfrmArvoInventoryLedgerSuperTransfer::~TfrmArvoInventoryLedgerSuperTransfer() = default;
+
+double TfrmArvoInventoryLedgerSuperTransfer::toItem() const {
+    return ui->cbxToItemID->currentIndex() < 0 ? 0 : ui->cbxToItemID->currentData().toDouble();
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::itemFacilityShown(double item, int facility) {
+    if (item == kidsItem_ && facility == kidsFacility_) return;
+    kidsItem_ = item;
+    kidsFacility_ = facility;
+    settingTo_ = true;
+    ui->cbxToItemID->clear();
+    if (item != 0 && facility != 0)
+        for (double kid : entry::otherKids(inventory(), item, facility))
+            ui->cbxToItemID->addItem(QString::fromStdString(itemIdText(kid)), kid);
+    settingTo_ = false;
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::lineChosen(const LedgerLine& l) {
+    const auto& t = std::get<SuperManualTransferLine>(l);
+    itemFacilityShown(t.FromItemID, t.FacilityID);
+    settingTo_ = true;
+    int at = ui->cbxToItemID->findData(t.ToItemID);
+    if (at < 0) {
+        ui->cbxToItemID->addItem(QString::fromStdString(itemIdText(t.ToItemID)), t.ToItemID);
+        at = ui->cbxToItemID->count() - 1;
+    }
+    ui->cbxToItemID->setCurrentIndex(at);
+    settingTo_ = false;
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::adjustOld(ValueSet& old) {
+    if (viewMode()) return;
+    if (auto it = running_.find(currentItem()); it != running_.end()) old.Qty = it->second;
+    showCost();
+}
+
+std::optional<std::pair<double, double>> TfrmArvoInventoryLedgerSuperTransfer::toQuantities(double q) {
+    const double to = toItem();
+    if (to == 0 || currentFacility() == 0) return std::nullopt;
+    auto dest = entry::itemInfo(ledger(), currentFacility(), to);
+    auto from = entry::itemInfo(ledger(), currentFacility(), currentItem());
+    if (!dest || !from) return std::nullopt;
+    double old = dest->values.Qty;
+    if (auto it = running_.find(to); it != running_.end() && !viewMode()) old = it->second;
+    if (!(dest->salesUnit > 0)) return std::make_pair(old, old);
+    return std::make_pair(old, old + q * from->salesUnit / dest->salesUnit);
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::showCost() {
+    // The cost values stock the from item does not have.
+    const bool shown = !(oldValues().Qty > 0);
+    ui->edtCostPer->setVisible(shown);
+    ui->lblCostPer->setVisible(shown);
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::setCost(double value) {
+    settingCost_ = true;
+    ui->edtCostPer->setAsFloat(value);
+    settingCost_ = false;
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::clearInputs() {
+    ui->edtTransferQty->setAsFloat(0);
+    setCost(0);
+    costChanged_ = false;
+    auto to = toQuantities(0);
+    ui->edtToOldQty->setText(to ? EntryLinesModel::qtyText(to->first) : QString());
+    ui->edtToNewQty->clear();
+}
+
+void TfrmArvoInventoryLedgerSuperTransfer::showLineInputs(const LedgerLine& l) {
+    const auto& t = std::get<SuperManualTransferLine>(l);
+    ui->edtTransferQty->setAsFloat(t.TransferQty);
+    costChanged_ = t.CostPer != currentCostMarker();
+    setCost(costChanged_ ? t.CostPer.toDouble() : 0);
+    ui->edtToOldQty->setText(EntryLinesModel::qtyText(t.ToOld.Qty));
+    ui->edtToNewQty->setText(EntryLinesModel::qtyText(t.ToNew.Qty));
+}
+
+std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerSuperTransfer::lineValues(const LedgerLine& l) const {
+    const auto& t = std::get<SuperManualTransferLine>(l);
+    return {t.FromOld, t.FromNew};
+}
+
+LedgerLine TfrmArvoInventoryLedgerSuperTransfer::probe(double item, int facility) const {
+    SuperManualTransferLine t;
+    t.FromItemID = item;
+    t.ToItemID = toItem();
+    t.FacilityID = facility;
+    return t;
+}
+
+ValueSet TfrmArvoInventoryLedgerSuperTransfer::previewNew(const ValueSet& old) {
+    const double q = ui->edtTransferQty->AsFloat();
+    ValueSet n = old;
+    n.Qty = old.Qty - q;
+    if (auto to = toQuantities(q)) {
+        ui->edtToOldQty->setText(EntryLinesModel::qtyText(to->first));
+        ui->edtToNewQty->setText(EntryLinesModel::qtyText(to->second));
+    }
+    return n;
+}
+
+std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(double item, int facility,
+                                                                            const entry::ItemInfo& info,
+                                                                            const ValueSet& old, const ValueSet&) {
+    const double to = toItem();
+    auto dest = to != 0 ? entry::itemInfo(ledger(), facility, to) : std::nullopt;
+    if (!dest) {
+        refuse("Not a valid To Item", ui->cbxToItemID);
+        return std::nullopt;
+    }
+    const double q = ui->edtTransferQty->AsFloat();
+    if (q == 0) {
+        refuse("Transfer Quantity cannot be 0", ui->edtTransferQty);
+        return std::nullopt;
+    }
+    const std::optional<Money> cost =
+        costChanged_ && ui->edtCostPer->isVisible() ? std::optional<Money>(Money::fromDouble(ui->edtCostPer->AsFloat()))
+                                                    : std::nullopt;
+    if (!(old.Qty > 0) && cost.value_or(entry::shownCost(info.values)) == Money()) {
+        refuse("Must enter a cost per unit", ui->edtCostPer);
+        return std::nullopt;
+    }
+    if (info.status == 1 || info.status == 2 || dest->status == 1 || dest->status == 2) {
+        LogMessageDlg("This item is inactive or dead", MsgType::Information, Btn::OK);
+        return std::nullopt;
+    }
+    // Quantities are converted by the items' SalesUnit; without one they cannot be.
+    const std::pair<double, const entry::ItemInfo*> both[] = {{item, &info}, {to, &*dest}};
+    for (auto [id, x] : both)
+        if (!(x->salesUnit > 0)) {
+            const std::string text =
+                "Item " + itemIdText(id) + " has no Quantity Sold In, so it cannot be converted";
+            LogMessageDlg(text, MsgType::Error, Btn::OK);
+            return std::nullopt;
+        }
+    auto toQty = toQuantities(q);
+    SuperManualTransferLine t;
+    t.FromItemID = item;
+    t.ToItemID = to;
+    t.FacilityID = facility;
+    t.TransferQty = q;
+    t.CostPer = cost.value_or(currentCostMarker());
+    t.FromOld = old;
+    t.ToOld = dest->values;
+    t.ToOld.Qty = toQty->first;
+    t.FromNew = old;
+    t.FromNew.Qty = old.Qty - q;
+    t.ToNew = t.ToOld;
+    t.ToNew.Qty = toQty->second;
+    running_[item] = t.FromNew.Qty;
+    running_[to] = t.ToNew.Qty;
+    return t;
+}
+
+}  // namespace arvo

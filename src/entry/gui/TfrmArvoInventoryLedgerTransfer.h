@@ -1,0 +1,54 @@
+// The transfer window ("Transfer Items Between Facilities"): quantities of
+// an item moved from one facility to another. The lines are kept in the
+// window (in memory) until OK posts them. "Cost Per" values what the
+// source cannot cover and is shown only while the quantity exceeds the
+// source's quantity on hand; left alone it stands for the source's current
+// cost per unit. OK on an entry without lines cancels it.
+#pragma once
+
+#include <memory>
+
+#include "entry/gui/EntryWindow.h"
+
+namespace Ui {
+class TfrmArvoInventoryLedgerTransfer;
+}
+
+namespace arvo {
+
+class TfrmArvoInventoryLedgerTransfer : public EntryWindow {
+    Q_OBJECT
+
+public:
+    TfrmArvoInventoryLedgerTransfer(tInventory& inventory, costing::LedgerService& ledger, QWidget* parent = nullptr);
+    ~TfrmArvoInventoryLedgerTransfer() override;
+
+    Ui::TfrmArvoInventoryLedgerTransfer* form() const { return ui.get(); }
+
+protected:
+    void clearInputs() override;
+    void showLineInputs(const costing::LedgerLine& line) override;
+    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
+    costing::LedgerLine probe(double item, int facility) const override;
+    ValueSet previewNew(const ValueSet& old) override;
+    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                   const ValueSet& old, const ValueSet& now) override;
+    const char* noItemMessage() const override { return "Not a valid from or to facility"; }
+    const char* noFacilityMessage() const override { return "Not a valid from or to facility"; }
+    void facilitiesFilled(const std::vector<entry::FacilityChoice>& facilities) override;
+    void lineChosen(const costing::LedgerLine& line) override;
+    bool previewsValues() const override { return false; }
+
+private:
+    int toFacility() const;
+    void quantityLeft();
+    void setCost(double value);
+    void showTo(double quantity);
+
+    std::unique_ptr<Ui::TfrmArvoInventoryLedgerTransfer> ui;
+    bool costChanged_ = false;
+    bool settingCost_ = false;
+    bool settingTo_ = false;
+};
+
+}  // namespace arvo

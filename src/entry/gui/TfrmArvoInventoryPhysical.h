@@ -1,0 +1,50 @@
+// The physical inventory window ("Physical Inventory"): what was counted on
+// the shelves, item by item. A count above the quantity on hand may carry
+// the unit cost of the difference (otherwise the item's current cost under
+// the costing system values it). Posting brings each item to its count
+// against the quantity on hand when OK is pressed, not when the line was
+// entered. OK on an entry without lines cancels it.
+#pragma once
+
+#include <memory>
+
+#include "entry/gui/EntryWindow.h"
+
+namespace Ui {
+class TfrmArvoInventoryPhysical;
+}
+
+namespace arvo {
+
+class TfrmArvoInventoryPhysical : public EntryWindow {
+    Q_OBJECT
+
+public:
+    TfrmArvoInventoryPhysical(tInventory& inventory, costing::LedgerService& ledger, QWidget* parent = nullptr);
+    ~TfrmArvoInventoryPhysical() override;
+
+    Ui::TfrmArvoInventoryPhysical* form() const { return ui.get(); }
+
+protected:
+    void clearInputs() override;
+    void showLineInputs(const costing::LedgerLine& line) override;
+    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
+    costing::LedgerLine probe(double item, int facility) const override;
+    ValueSet previewNew(const ValueSet& old) override;
+    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
+                                                   const ValueSet& old, const ValueSet& now) override;
+    const char* noItemMessage() const override { return "Must have a item and facility"; }
+    const char* noFacilityMessage() const override { return "Must have a item and facility"; }
+
+private:
+    void countLeft();
+    void setCost(double value);
+    std::optional<Money> enteredCost() const;
+    ValueSet previewOf(const ValueSet& old, double count, std::optional<Money> cost);
+
+    std::unique_ptr<Ui::TfrmArvoInventoryPhysical> ui;
+    bool costChanged_ = false;
+    bool settingCost_ = false;
+};
+
+}  // namespace arvo

@@ -1,0 +1,105 @@
+// Painting a laid-out document on a paged device, and the PDF file.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <cmath>
+#include <map>
+
+#include "platform/Frontend.h"
+#include "report/Report.h"
+
+namespace arvo::report {
+
+namespace {
+
+const char* const kFontFamily = "DejaVu Sans";
+
+int flagsOf(Align a) {
+    const int h = a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    // No clipping: a clip path per cell would make every page of a PDF heavy.
+    return h | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+}
+
+}  // namespace
+
+void paint(const Document& doc, QPagedPaintDevice& device) {
+    device.setPageLayout(doc.pageLayout);
+    QPainter p;
+    if (!p.begin(&device)) throw ReportError("The report cannot be printed on this device");
+    // Layout units are points; fonts are sized in those units too, so one
+    // transform serves every device resolution.
+    const double scale = device.logicalDpiX() / 72.0;
+    const double width = doc.pageLayout.paintRect(QPageLayout::Point).width();
+    std::map<std::pair<int, bool>, QFont> fonts;
+    auto fontFor = [&fonts](double size, bool bold) -> const QFont& {
+        const int px = std::max(1, static_cast<int>(std::lround(size)));
+        auto [it, fresh] = fonts.try_emplace({px, bold});
+        if (fresh) {
+            it->second = QFont(kFontFamily);
+            it->second.setPixelSize(px);
+            it->second.setBold(bold);
+        }
+        return it->second;
+    };
+    auto progress = makeProgress("Printing Report", 0, static_cast<long long>(doc.pages.size()));
+    for (std::size_t n = 0; n < doc.pages.size(); ++n) {
+        if (n > 0 && !device.newPage()) {
+            p.end();
+            throw ReportError("The printer did not accept page " + std::to_string(n + 1));
+        }
+        p.resetTransform();
+        p.scale(scale, scale);
+        const QFont* current = nullptr;
+        for (const PlacedLine& l : doc.pages[n].lines) {
+            const QFont& f = fontFor(l.fontSize, l.bold);
+            if (&f != current) {
+                p.setFont(f);
+                current = &f;
+            }
+            if (l.rule) p.drawLine(QPointF(0, l.y), QPointF(width, l.y));
+            for (const PlacedCell& c : l.cells) {
+                if (c.text.empty()) continue;
+                QString s = QString::fromStdString(c.text);
+                // A text too long for its column ends in "…" instead of
+                // running into the next one; no glyph is wider than the font
+                // size, so short texts are not measured. Numbers (right
+                // aligned) are never cut: a shortened amount would misinform.
+                if (c.align == Align::Left && static_cast<double>(c.text.size()) * l.fontSize > c.width) {
+                    const QFontMetricsF fm(f);
+                    if (fm.horizontalAdvance(s) > c.width) s = fm.elidedText(s, Qt::ElideRight, c.width);
+                }
+                p.drawText(QRectF(c.x, l.y, c.width, l.height), flagsOf(c.align), s);
+            }
+        }
+        progress->setPosition(static_cast<long long>(n + 1));
+        frontend().processEvents();
+    }
+    if (!p.end()) throw ReportError("The report could not be finished on this device");
+}
+
+void writePdf(const Report& report, const std::string& file, const RenderOptions& options) {
+    QSaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly))
+        throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
+    {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(QString::fromStdString(report.layout.name));
+        pdf.setCreator("Arvo Inventory");
+        pdf.setResolution(600);
+        const Document doc = paginate(report, pageLayoutOf(report.layout), options);
+        paint(doc, pdf);
+    }
+    if (!out.commit()) throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
+}
+
+void writeText(const Report& report, const std::string& file, const RenderOptions& options) {
+    const std::string text = renderText(paginate(report, pageLayoutOf(report.layout), options));
+    QSaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
+        throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
+}
+
+}  // namespace arvo::report

@@ -1,0 +1,224 @@
+// Faults a store owner once saw in the valuations, each shown by the
+// smallest ledger that has it, and the consistency check finding damage in a
+// stored data set.
+#include "CostingFixture.h"
+#include "costing/Check.h"
+#include "costing/Recalculate.h"
+
+namespace arvo::costing::test {
+namespace {
+
+constexpr int F = 1;
+constexpr double I = 1001;
+
+ReceiveLine receive(double q, const char* amount, double item = I) {
+    ReceiveLine l;
+    l.Facility = F;
+    l.ItemID = item;
+    l.ReceiveQ = q;
+    l.TotalAmount = M(amount);
+    return l;
+}
+SalesLine sale(double q, double item = I) {
+    SalesLine l;
+    l.FacilityID = F;
+    l.ItemID = item;
+    l.SalesQty = q;
+    return l;
+}
+TransferLine transfer(double q, int from, int to) {
+    TransferLine l;
+    l.ItemID = I;
+    l.FromFacility = from;
+    l.ToFacility = to;
+    l.TransferQty = q;
+    l.CostPer = M("1.00");
+    return l;
+}
+
+class CorrectnessTest : public CostingTest {
+protected:
+    CorrectnessTest() { addItem(F, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; }); }
+    // Entries a minute apart, in the order posted (entries made within the
+    // same millisecond would otherwise be dated a second apart, out of order).
+    CommitResult post(EntryType type, std::vector<LedgerLine> lines) {
+        return CostingTest::post(type, std::move(lines), makeTimestamp(2024, 1, 1) + 60'000 * ++posted_);
+    }
+    int posted_ = 0;
+    RunningValues itemSums() {
+        auto st = db().prepare(
+            "SELECT sum(FIFOTotalAmount), sum(LIFOTotalAmount), sum(AvgTotalAmount) FROM tInventoryItemList");
+        st.step();
+        return {Money::fromUnits(st.getInt(0)), Money::fromUnits(st.getInt(1)), Money::fromUnits(st.getInt(2))};
+    }
+};
+
+// A sale of exactly what a layer holds uses the layer up, whatever the
+// binary value of the quantity: no layer of quantity 0 stays behind to
+// block the next sale.
+struct ExactCase {
+    const char* name;
+    std::vector<double> receipts;
+    double sold;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
+
+class ExactRemovalTest : public CorrectnessTest, public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(ExactRemovalTest, ASaleOfExactlyTheLayersLeavesNoLayerAndTheNextSaleTakesTheNextReceipt) {
+    const ExactCase& c = GetParam();
+    for (double q : c.receipts) post(EntryType::Receive, {receive(q, "7.00")});
+    post(EntryType::Sales, {sale(c.sold)});
+    EXPECT_TRUE(fifo(F, I).empty()) << show(fifo(F, I));
+    EXPECT_TRUE(lifo(F, I).empty()) << show(lifo(F, I));
+
+    post(EntryType::Receive, {receive(2, "6.00")});
+    post(EntryType::Sales, {sale(1)});
+    const PostingItem x = item(F, I);
+    EXPECT_EQ(x.FIFOTotalAmount, M("3.00"));
+    EXPECT_EQ(x.FIFOCostPerUnit, M("3.00"));
+    EXPECT_EQ(x.LIFOTotalAmount, M("3.00"));
+    EXPECT_TRUE(sameLayers({{2.0 - 1.0, "3.00", "3.00"}}, fifo(F, I)));
+    for (const auto& v : checkDataSet(db()).violations)
+        ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, ExactRemovalTest,
+    ::testing::Values(ExactCase{"PointSeven", {0.7}, 0.7}, ExactCase{"PointOne", {0.1}, 0.1},
+                      ExactCase{"TwoPointZeroFive", {2.05}, 2.05}, ExactCase{"OneTenThousandth", {0.0001}, 0.0001},
+                      ExactCase{"FinerThanTheGrid", {2.00006}, 2.00006},
+                      ExactCase{"PointOnePlusPointTwoSoldAsPointThree", {0.1, 0.2}, 0.3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CorrectnessTest, WhatTwoPartialSalesLeaveIsUsedUpByTheSaleOfTheRest) {
+    post(EntryType::Receive, {receive(2.05, "20.50")});
+    post(EntryType::Sales, {sale(0.7)});  // leaves 1.3499999999999999 in the layer
+    post(EntryType::Sales, {sale(1.35)});
+    EXPECT_TRUE(fifo(F, I).empty()) << show(fifo(F, I));
+    EXPECT_TRUE(lifo(F, I).empty()) << show(lifo(F, I));
+}
+
+TEST_F(CorrectnessTest, ALayerOnlyAShadeLargerThanTheSaleIsUsedPartlyAndKeepsTheRest) {
+    post(EntryType::Receive, {receive(2.00006, "2.00")});
+    post(EntryType::Sales, {sale(1.99996)});
+    auto layers = fifo(F, I);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_NEAR(layers[0].Quantity, 0.0001, 1e-12);
+}
+
+// The running values move by exactly what the items' totals move, also
+// when a sale goes below zero and a receipt covers the shortage.
+TEST_F(CorrectnessTest, RunningValuesFollowTheItemsThroughAShortage) {
+    addItem(F, 2002, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.DefaultCost = M("0.75");
+    });
+    post(EntryType::Receive, {receive(10, "100.00"), receive(4, "4.00", 2002)});
+    post(EntryType::Sales, {sale(12), sale(6, 2002)});  // both below zero; 2002 values its shortage at 0.75
+    EXPECT_EQ(p().runningValues(), itemSums());
+    post(EntryType::Receive, {receive(3, "30.00"), receive(5, "5.00", 2002)});
+    const PostingItem x = item(F, I);
+    EXPECT_EQ(x.FIFOTotalAmount, M("10.00"));
+    EXPECT_EQ(x.LIFOTotalAmount, M("10.00"));
+    EXPECT_EQ(x.AvgTotalAmount, M("10.00"));
+    // Once the shortage is covered the layers are all the item is worth.
+    EXPECT_EQ(item(F, 2002).LIFOTotalAmount, M("3.00"));
+    EXPECT_EQ(p().runningValues(), itemSums());
+    EXPECT_EQ(p().runningValues(), (RunningValues{M("13.00"), M("13.00"), M("13.00")}));
+    EXPECT_TRUE(checkDataSet(db()).violations.empty());
+}
+
+TEST_F(CorrectnessTest, ATransferIntoAShortageStartsTheDestinationsTotalsAfresh) {
+    addItem(2, I, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.DefaultCost = M("5.00");
+    });
+    post(EntryType::Receive, {receive(10, "20.00")});
+    SalesLine s = sale(2);
+    s.FacilityID = 2;
+    post(EntryType::Sales, {s});  // facility 2 at -2, LIFO valued 10.00 at the default cost
+    post(EntryType::Transfer, {transfer(5, F, 2)});
+    const PostingItem d = item(2, I);
+    EXPECT_EQ(d.QuantityOnHand, 3);
+    EXPECT_EQ(d.FIFOTotalAmount, M("6.00"));
+    EXPECT_EQ(d.LIFOTotalAmount, M("6.00"));
+    EXPECT_EQ(p().runningValues(), itemSums());
+    EXPECT_TRUE(checkDataSet(db()).violations.empty());
+}
+
+// ---- The consistency check on damaged copies
+
+struct Damage {
+    const char* name;
+    const char* sql;
+    const char* table;  // where the violation is named
+    const char* key;    // a part of its key
+};
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
+class CheckTest : public CorrectnessTest, public ::testing::WithParamInterface<Damage> {
+protected:
+    void ledgerOfAFewEntries() {
+        addItem(2, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+        post(EntryType::Receive, {receive(10, "25.00")});
+        post(EntryType::Sales, {sale(3.5)});
+        post(EntryType::Transfer, {transfer(2, F, 2)});
+        post(EntryType::Receive, {receive(4, "9.00")});
+        inv->saveTotals();
+    }
+};
+
+TEST_P(CheckTest, ACleanDataSetHoldsAndEachDamageIsNamed) {
+    ledgerOfAFewEntries();
+    CheckReport clean = checkDataSet(db());
+    for (const auto& v : clean.violations)
+        ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+    ASSERT_TRUE(clean.violations.empty());
+    EXPECT_TRUE(clean.chainChecked);
+
+    db().exec(GetParam().sql);
+    CheckReport r = checkDataSet(db());
+    ASSERT_FALSE(r.violations.empty());
+    bool named = false;
+    for (const auto& v : r.violations)
+        named = named || (v.table == GetParam().table && v.key.find(GetParam().key) != std::string::npos);
+    EXPECT_TRUE(named) << r.violations.front().table << " [" << r.violations.front().key << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, CheckTest,
+    ::testing::Values(
+        Damage{"LayerQuantityEdited", "UPDATE \"1.FIFOHistory\" SET Quantity = Quantity + 1", "1.FIFOHistory",
+               "ItemID 1001"},
+        Damage{"LayerOfZero", "UPDATE \"1.LIFOHistory\" SET Quantity = 0 WHERE HistoryID = "
+                              "(SELECT min(HistoryID) FROM \"1.LIFOHistory\")",
+               "1.LIFOHistory", "HistoryID"},
+        Damage{"LineOrphaned", "DELETE FROM tInventoryLedger WHERE LedgerID = 2", "tInventoryLedgerSalesList",
+               "LedgerID 2"},
+        Damage{"TotalChanged", "UPDATE tInventoryItemList SET LIFOTotalAmount = LIFOTotalAmount + 10000 "
+                               "WHERE FacilityID = 1",
+               "1.LIFOHistory", "ItemID 1001"},
+        Damage{"CostPerUnitChanged", "UPDATE tInventoryItemList SET AVGCostPerUnit = AVGCostPerUnit + 1 "
+                                     "WHERE FacilityID = 2",
+               "tInventoryItemList", "FacilityID 2"},
+        Damage{"OldSetChanged", "UPDATE tInventoryLedgerSalesList SET OldQty = 9", "tInventoryLedgerSalesList",
+               "LedgerID 2"},
+        Damage{"RunningValueChanged", "UPDATE tInventory SET FIFOValue = FIFOValue + 1", "tInventory",
+               "FIFOValue"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CorrectnessTest, TheLayerToleranceCoversRoundingButNotACent) {
+    // Three units for 10.00 cost 3.3333 each: selling one at a time leaves
+    // the total and the layer a ten-thousandth apart, which is rounding.
+    post(EntryType::Receive, {receive(3, "10.00")});
+    post(EntryType::Sales, {sale(1)});
+    post(EntryType::Sales, {sale(1)});
+    EXPECT_TRUE(checkDataSet(db()).violations.empty());
+    EXPECT_LT(layerAmountTolerance(3, 5), 100.0);
+}
+
+}  // namespace
+}  // namespace arvo::costing::test

@@ -1,0 +1,200 @@
+// The screenshot driver of scripts/screenshots: opens the program's windows
+// on a data directory (the sample store), enters a few lines the way a
+// person would, and saves one PNG per window.
+//
+//   arvo_screenshots DATA_DIR OUT_DIR
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "config/CostingSystem.h"
+#include "app/Inventory.h"
+#include "gui/ArvoApplication.h"
+#include "gui/TfrmArvoInventoryMain.h"
+#include "controls/TBrellinEdit.h"
+#include "entry/gui/TfrmArvoInventoryLedger.h"
+#include "platform/Engine.h"
+#include "platform/gui/GuiFrontend.h"
+
+namespace fs = std::filesystem;
+using namespace arvo;
+
+namespace {
+
+fs::path out;
+
+void settle(QWidget& w) {
+    w.show();
+    w.raise();
+    w.activateWindow();
+    // Pictures are taken whether or not the window manager obliges.
+    (void)QTest::qWaitForWindowExposed(&w);
+    (void)QTest::qWaitForWindowActive(&w, 2000);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    QTest::qWait(100);
+}
+
+void shoot(QWidget& w, const char* name) {
+    settle(w);
+    const fs::path file = out / (std::string(name) + ".png");
+    if (!w.grab().save(QString::fromStdString(file.string()))) std::fprintf(stderr, "could not save %s\n", file.c_str());
+    else std::printf("%s\n", file.c_str());
+}
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    if (!c) std::fprintf(stderr, "%s has no %s\n", qPrintable(w.windowTitle()), name);
+    return c;
+}
+
+void type(QWidget& w, const char* field, const QString& text) {
+    auto* e = child<TBrellinEdit>(w, field);
+    if (!e) return;
+    e->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void click(QWidget& w, const char* button) {
+    if (auto* b = child<QPushButton>(w, button)) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: arvo_screenshots DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    ArvoApplication app(argc, argv);
+    out = fs::absolute(argv[2]);
+    fs::create_directories(out);
+    setDataDirOverride(fs::absolute(argv[1]));
+    GuiFrontend ui;
+    setFrontend(&ui);
+
+    TfrmArvoInventoryMain main;
+    main.showModal = [](QDialog&) {};
+    shoot(main, "main");
+    tInventory* inv = main.InventoryObj();
+    if (!inv) return 1;
+
+    TfrmArvoInventoryLedger ledger(inv, &main);
+    // Each window the ledger opens: a script, then its picture; the window
+    // is closed with Cancel so the sample store stays as it was.
+    std::function<void(QDialog&)> next;
+    ledger.showModal = [&](QDialog& d) {
+        settle(d);
+        if (next) next(d);
+        return d.result();
+    };
+    settle(ledger);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    shoot(ledger, "ledger");
+
+    next = [&](QDialog& d) {
+        shoot(d, "receive-options");
+        QTest::keyClick(&d, Qt::Key_Return);
+        next = [&](QDialog& r) {
+            type(r, "edtItemID", "1001");
+            type(r, "edtReceiveQty", "24");
+            type(r, "edtTotalAmount", "62.40");
+            click(r, "btnAdd");
+            type(r, "edtItemID", "1012");
+            type(r, "edtReceiveQty", "2");
+            type(r, "edtTotalAmount", "58.80");
+            click(r, "btnAdd");
+            type(r, "edtItemID", "1003");
+            type(r, "edtReceiveQty", "36");
+            shoot(r, "receive");
+            click(r, "btnCancel");
+        };
+    };
+    click(ledger, "btnReceive");
+
+    next = [&](QDialog& d) {
+        type(d, "edtItemID", "1002");
+        type(d, "edtSalesQty", "3");
+        type(d, "edtSalesAmount", "11.97");
+        click(d, "btnAdd");
+        type(d, "edtItemID", "1005");
+        type(d, "edtSalesQty", "2");
+        shoot(d, "sales");
+        click(d, "btnCancel");
+    };
+    click(ledger, "btnSales");
+
+    next = [&](QDialog& d) {
+        type(d, "edtItemID", "1004");
+        type(d, "edtAdjustQty", "-2");
+        if (auto* e = child<QLineEdit>(d, "edtReason")) {
+            e->setFocus();
+            QTest::keyClicks(e, "Damaged");
+        }
+        click(d, "btnAdd");
+        type(d, "edtItemID", "1006");
+        type(d, "edtAdjustQty", "5");
+        shoot(d, "adjust");
+        click(d, "btnCancel");
+    };
+    click(ledger, "btnAdjust");
+
+    next = [&](QDialog& d) {
+        type(d, "edtItemID", "1007");
+        type(d, "edtPhysicalCount", "14");
+        click(d, "btnAdd");
+        type(d, "edtItemID", "1008");
+        type(d, "edtPhysicalCount", "20");
+        shoot(d, "physical");
+        click(d, "btnCancel");
+    };
+    click(ledger, "btnPhysical");
+
+    next = [&](QDialog& d) {
+        shoot(d, "transfer-options");
+        QTest::keyClick(&d, Qt::Key_Return);
+        next = [&](QDialog& t) {
+            type(t, "edtItemID", "1009");
+            type(t, "edtTransferQty", "6");
+            click(t, "btnAdd");
+            type(t, "edtItemID", "1010");
+            type(t, "edtTransferQty", "4");
+            shoot(t, "transfer");
+            click(t, "btnCancel");
+        };
+    };
+    click(ledger, "btnTransfer");
+
+    next = [&](QDialog& d) {
+        if (auto* b = child<QRadioButton>(d, "rbBetweenItems")) QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_Return);
+        next = [&](QDialog& t) {
+            type(t, "edtItemID", "1012");  // a case of 1011
+            type(t, "edtTransferQty", "1");
+            shoot(t, "super-transfer");
+            click(t, "btnCancel");
+        };
+    };
+    click(ledger, "btnTransfer");
+
+    // The latest entry in view mode.
+    next = [&](QDialog& d) {
+        shoot(d, "view");
+        click(d, "btnCancel");
+    };
+    click(ledger, "btnView");
+
+    next = nullptr;
+    ledger.hide();
+    setFrontend(nullptr);
+    return 0;
+}
