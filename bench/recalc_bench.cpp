@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -382,11 +383,12 @@ void BM_RecalcAfterInsertAmongNewest(benchmark::State& state) {
 BENCHMARK(BM_RecalcAfterInsertAmongNewest)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The consistency check of the whole data set beside the floor of a bare
-// SELECT count(*) over every table it reads (the file's own check
-// included: both read every page of those tables).
+// SELECT count(*) over every table it reads, and beside reading every row
+// and column of those tables; SQLite's own quick_check, which the check
+// runs first, is printed on its own.
 void BM_CheckDataSet(benchmark::State& state) {
     auto& b = BenchLedger::get();
-    double check = 0, floor = 0;
+    double check = 0, floor = 0, readAll = 0, fileCheck = 0;
     CheckReport report;
     std::vector<std::string> tables = {"tInventoryLedger", "tInventoryItemList", "tInventorySuperAutoTransferList"};
     for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
@@ -407,13 +409,37 @@ void BM_CheckDataSet(benchmark::State& state) {
             benchmark::DoNotOptimize(st.getInt(0));
         }
         floor = seconds(Clock::now() - t1);
+        // A second floor: every row and column of the same tables read.
+        const auto t2 = Clock::now();
+        for (const auto& t : tables) {
+            if (!b.db().tableExists(t)) continue;
+            auto st = b.db().prepare("SELECT * FROM " + db::Database::quote(t));
+            std::int64_t sum = 0;
+            while (st.step())
+                for (int c = 0; c < st.columnCount(); ++c) sum += static_cast<std::int64_t>(st.getDouble(c));
+            benchmark::DoNotOptimize(sum);
+        }
+        readAll = seconds(Clock::now() - t2);
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(b.db().scalar("PRAGMA quick_check"));
+        fileCheck = seconds(Clock::now() - t3);
     }
-    if (!report.violations.empty()) state.SkipWithError(("violations: " + report.violations.front().table).c_str());
+    if (!report.violations.empty()) {
+        for (size_t i = 0; i < report.violations.size() && i < 5; ++i) {
+            const auto& v = report.violations[i];
+            std::fprintf(stderr, "%s [%s]: expected %s, found %s\n", v.table.c_str(), v.key.c_str(),
+                         v.expected.c_str(), v.found.c_str());
+        }
+        state.SkipWithError(("violations: " + std::to_string(report.violations.size())).c_str());
+    }
     state.counters["lines"] = static_cast<double>(report.lines);
     state.counters["check_s"] = check;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = floor > 0 ? check / floor : 0;
     state.counters["target_ratio"] = 5;
+    state.counters["read_all_s"] = readAll;
+    state.counters["ratio_read_all"] = readAll > 0 ? check / readAll : 0;
+    state.counters["quick_check_s"] = fileCheck;
 }
 BENCHMARK(BM_CheckDataSet)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

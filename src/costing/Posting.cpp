@@ -371,14 +371,12 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
     t = x.LIFOTotalAmount;
     double r = q;
     cost = LifoList(facility).SellItems(r, t, false, false, item);
-    x.LIFOCostPerUnit = cost;
-    if (cost != Money()) {
-        x.LIFOTotalAmount = t;
-    } else {
-        // The layers ran out: what is missing is valued at the default cost.
-        x.LIFOCostPerUnit = x.DefaultCost;
-        x.LIFOTotalAmount = x.DefaultCost.mulQty(r);
-    }
+    x.LIFOCostPerUnit = cost == Money() ? x.DefaultCost : cost;
+    // Only when the layers ran out is what is missing valued at the default
+    // cost. A cost of 0 alone does not say so: a layer received at no cost
+    // (a count or an addition at 0) returns 0 with older layers still below
+    // it, whose worth the total must keep.
+    x.LIFOTotalAmount = cost != Money() || !(r > 0) ? t : x.DefaultCost.mulQty(r);
 
     x.QuantityOnHand = x.QuantityOnHand - q;
     Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
@@ -428,6 +426,10 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
     PostingItem S = requireItem(source, item);
     PostingItem D = requireItem(destination, item);
     TransferChange change{S, S, D, D, std::nullopt};
+    // Stock below zero has no layers: whatever arrives above zero is all the
+    // destination is worth, and nothing is while it stays short (as for a
+    // receipt, see ReceiveItemToHistory).
+    if (D.QuantityOnHand < 0) D.FIFOTotalAmount = D.LIFOTotalAmount = Money();
 
     struct Side {
         LayerMethod method;
@@ -460,7 +462,6 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
                 m = step == 0 ? Money() : mulDiv(moved, u, step);
             }
             if (u > 0) {
-                if (e < 0) D.*side.total = Money();  // the shortage is covered: see ReceiveItemToHistory
                 D.*side.total += m;
                 D.*side.cost = to.ReceiveItems(side.fromFirst, u, m, item);
             }
@@ -476,7 +477,6 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             S.*side.cost = Money();
             S.*side.total = Money();
             if (u > 0) {
-                if (e < 0) D.*side.total = Money();
                 D.*side.total = Money::linear(D.*side.total, c, u);
                 D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, u, c.mulQty(u), item);
             }
@@ -523,6 +523,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             throw PostingError("Item " + itemText(x->ItemID) + " at facility " + std::to_string(facility) +
                                " has no quantity sold in (SalesUnit), so stock cannot be moved between items");
     TransferChange change{F, F, T, T, std::nullopt};
+    if (T.QuantityOnHand < 0) T.FIFOTotalAmount = T.LIFOTotalAmount = Money();  // see TransferItemFromHistory
     (void)automatic;  // the working record is the caller's; both kinds post alike
 
     struct Side {
@@ -557,7 +558,6 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
                 m = mulDiv(moved, u, got);
             }
             if (u > 0) {
-                if (r < 0) T.*side.total = Money();  // the shortage is covered: see ReceiveItemToHistory
                 T.*side.total += m;
                 change.workingItem = T.ItemID;
                 T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, m, T.ItemID);
@@ -577,7 +577,6 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             F.*side.total = Money();
             if (u > 0) {
                 change.workingItem = T.ItemID;
-                if (e < 0) T.*side.total = Money();
                 T.*side.total = Money::linear(T.*side.total, k, u);
                 T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, k.mulQty(u), T.ItemID);
             }

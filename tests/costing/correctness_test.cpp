@@ -148,6 +148,22 @@ TEST_F(CorrectnessTest, ATransferIntoAShortageStartsTheDestinationsTotalsAfresh)
     EXPECT_TRUE(checkDataSet(db()).violations.empty());
 }
 
+TEST_F(CorrectnessTest, ATransferThatOnlyFillsAShortageLeavesNothingOfItsValuation) {
+    addItem(2, I, [](store::tInventoryItem& r) {
+        r.SalesUnit = 1;
+        r.DefaultCost = M("1.00");
+    });
+    post(EntryType::Receive, {receive(10, "25.00")});
+    SalesLine s = sale(2);
+    s.FacilityID = 2;
+    post(EntryType::Sales, {s});                     // facility 2 at -2, LIFO valued 2.00 at the default cost
+    post(EntryType::Transfer, {transfer(2, F, 2)});  // exactly to zero
+    EXPECT_EQ(item(2, I).LIFOTotalAmount, Money());
+    post(EntryType::Transfer, {transfer(5, F, 2)});
+    EXPECT_EQ(item(2, I).LIFOTotalAmount, M("12.50"));
+    EXPECT_TRUE(checkDataSet(db()).violations.empty());
+}
+
 // ---- The consistency check on damaged copies
 
 struct Damage {

@@ -894,6 +894,9 @@ protected:
 
 TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees) {
     items();
+    // Default costs value what oversold items lack; additions at no cost
+    // make layers of cost 0 under older ones.
+    db().exec("UPDATE tInventoryItemList SET DefaultCost = 7500 WHERE ItemID IN (100, 201)");
     std::mt19937 rng(GetParam());
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const double ids[] = {A, B, Z, Case, Single, Six};
@@ -921,7 +924,8 @@ TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees
             break;
         case 6:
             type = EntryType::Adjust;
-            lines.push_back(adjust(pick(2) ? qty : -qty, pick(2) ? currentCostMarker() : M("1.10"), id, f));
+            lines.push_back(adjust(pick(2) ? qty : -qty, pick(3) == 0 ? currentCostMarker() : M(pick(2) ? "1.10" : "0"),
+                                   id, f));
             break;
         case 7:
             type = EntryType::Transfer;
