@@ -13,6 +13,8 @@
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "maintenance/gui/TfrmArvoInventoryItemList.h"
+#include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
 #include "controls/TfrmArvoInventoryHelp.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
@@ -60,6 +62,9 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     connect(ui->actDataDirectory, &QAction::triggered, this, &TfrmArvoInventoryMain::openDataDirectory);
     connect(ui->actHomePage, &QAction::triggered, this, &TfrmArvoInventoryMain::openHomePage);
     connect(ui->actAbout, &QAction::triggered, this, &TfrmArvoInventoryMain::openAbout);
+    connect(ui->btnMaintenance, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openMaintenance);
+    connect(ui->actShortMaintenance, &QAction::triggered, this, &TfrmArvoInventoryMain::openMaintenance);
+    connect(ui->actItem, &QAction::triggered, this, &TfrmArvoInventoryMain::openItemList);
 
     setFixedSize(sizeHint());
     create();
@@ -120,10 +125,21 @@ void TfrmArvoInventoryMain::enableCommands() {
     // Only commands whose windows exist are enabled; the others stay
     // disabled rather than pretend to work.
     for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
-                       ui->actShortHelp, ui->actShortExit})
+                       ui->actShortHelp, ui->actShortExit, ui->actShortMaintenance, ui->actItem})
         a->setEnabled(true);
+    ui->btnMaintenance->setEnabled(true);
     ui->btnHelp->setEnabled(true);
     ui->btnExit->setEnabled(true);
+}
+
+void TfrmArvoInventoryMain::openMaintenance() {
+    maint::TfrmArvoInventoryMaintenance w(inventory_.get(), this);
+    showModal(w);
+}
+
+void TfrmArvoInventoryMain::openItemList() {
+    maint::TfrmArvoInventoryItemList w(inventory_.get(), this);
+    showModal(w);
 }
 
 QList<QAction*> TfrmArvoInventoryMain::commandActions() const {

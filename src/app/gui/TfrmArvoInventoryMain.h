@@ -54,6 +54,8 @@ private:
     void openHelpContents();
     void openDataDirectory();
     void openHomePage();
+    void openMaintenance();
+    void openItemList();
 
     std::unique_ptr<Ui::TfrmArvoInventoryMain> ui;
     std::unique_ptr<InstanceLock> lock_;
