@@ -44,6 +44,12 @@ std::string containsPattern(const std::string& text) {
     return out;
 }
 
+std::int64_t integerValue(const db::Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    return 0;
+}
+
 void registerTextFunctions(db::Database& db) {
     int rc = sqlite3_create_function_v2(db.handle(), "arvo_upper", 1,
                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,

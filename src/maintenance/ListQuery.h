@@ -81,6 +81,10 @@ std::string containsPattern(const std::string& text);
 // contains criteria use on the column).
 std::string upperText(const std::string& text);
 
+// An identifier as stored: some tables keep theirs as numbers (item types),
+// others as integers. 0 for an empty value.
+std::int64_t integerValue(const db::Value& v);
+
 // Makes the SQL function arvo_upper(text) known to a connection. ListQuery
 // does this itself; exposed for code that runs the same SQL directly.
 void registerTextFunctions(db::Database& db);

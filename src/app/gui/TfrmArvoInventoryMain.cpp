@@ -13,6 +13,7 @@
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "maintenance/gui/RecordListWindow.h"
 #include "maintenance/gui/TfrmArvoInventoryItemList.h"
 #include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
 #include "controls/TfrmArvoInventoryHelp.h"
@@ -64,7 +65,19 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     connect(ui->actAbout, &QAction::triggered, this, &TfrmArvoInventoryMain::openAbout);
     connect(ui->btnMaintenance, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openMaintenance);
     connect(ui->actShortMaintenance, &QAction::triggered, this, &TfrmArvoInventoryMain::openMaintenance);
-    connect(ui->actItem, &QAction::triggered, this, &TfrmArvoInventoryMain::openItemList);
+    connect(ui->actItem, &QAction::triggered, this, &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryItemList>);
+    connect(ui->actFacility, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryFacilityList>);
+    connect(ui->actDepartment, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryDepartmentList>);
+    connect(ui->actItemType, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryItemTypeList>);
+    connect(ui->actSuperItem, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventorySuperItemList>);
+    connect(ui->actLocation, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryLocationList>);
+    connect(ui->actVendor, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryVendorList>);
 
     setFixedSize(sizeHint());
     create();
@@ -125,7 +138,8 @@ void TfrmArvoInventoryMain::enableCommands() {
     // Only commands whose windows exist are enabled; the others stay
     // disabled rather than pretend to work.
     for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
-                       ui->actShortHelp, ui->actShortExit, ui->actShortMaintenance, ui->actItem})
+                       ui->actShortHelp, ui->actShortExit, ui->actShortMaintenance, ui->actFacility, ui->actDepartment, ui->actItem,
+                       ui->actItemType, ui->actSuperItem, ui->actLocation, ui->actVendor})
         a->setEnabled(true);
     ui->btnMaintenance->setEnabled(true);
     ui->btnHelp->setEnabled(true);
@@ -137,8 +151,9 @@ void TfrmArvoInventoryMain::openMaintenance() {
     showModal(w);
 }
 
-void TfrmArvoInventoryMain::openItemList() {
-    maint::TfrmArvoInventoryItemList w(inventory_.get(), this);
+template <class ListWindow>
+void TfrmArvoInventoryMain::openList() {
+    ListWindow w(inventory_.get(), this);
     showModal(w);
 }
 

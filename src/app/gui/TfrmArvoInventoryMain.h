@@ -55,7 +55,8 @@ private:
     void openDataDirectory();
     void openHomePage();
     void openMaintenance();
-    void openItemList();
+    template <class ListWindow>
+    void openList();
 
     std::unique_ptr<Ui::TfrmArvoInventoryMain> ui;
     std::unique_ptr<InstanceLock> lock_;

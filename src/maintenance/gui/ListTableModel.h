@@ -27,8 +27,8 @@ class ListTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    static constexpr int kPageRows = 128;
-    static constexpr size_t kPagesKept = 16;
+    static constexpr int kPageRows = 64;
+    static constexpr size_t kPagesKept = 32;
 
     explicit ListTableModel(std::unique_ptr<ListQuery> query, QObject* parent = nullptr);
     ~ListTableModel() override;

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "maintenance/gui/RecordListWindow.h"
 #include "maintenance/gui/TfrmArvoInventoryItemList.h"
 #include "ui_TfrmArvoInventoryMaintenance.h"
 
@@ -22,7 +23,21 @@ TfrmArvoInventoryMaintenance::TfrmArvoInventoryMaintenance(tInventory* inventory
     // keys work without the menu being shown.
     QMenu* shortcuts = new QMenu("Shortcuts", this);
 
+    addCommand(maintenance, "&Facility", QKeySequence("Ctrl+F"), ui->btnFacility,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventoryFacilityList>);
     addCommand(maintenance, "&Item", QKeySequence("Ctrl+I"), ui->btnItem, &TfrmArvoInventoryMaintenance::openItems);
+    addCommand(maintenance, "Item &Type", QKeySequence("Ctrl+T"), ui->btnItemType,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventoryItemTypeList>);
+    addCommand(maintenance, "&Vendor", QKeySequence("Ctrl+V"), ui->btnVendor,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventoryVendorList>);
+    addCommand(maintenance, "Locatio&n", QKeySequence("Ctrl+N"), ui->btnLocation,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventoryLocationList>);
+    // Departments and super items have a button and a menu entry but no key
+    // of their own.
+    addCommand(maintenance, "&Departments", QKeySequence(), ui->btnDepartments,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventoryDepartmentList>);
+    addCommand(maintenance, "&Super Item", QKeySequence(), ui->btnSuperItem,
+               &TfrmArvoInventoryMaintenance::openList<TfrmArvoInventorySuperItemList>);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
     QAction* close = maintenance->addAction("C&lose");
     connect(close, &QAction::triggered, this, &QDialog::reject);
@@ -30,12 +45,6 @@ TfrmArvoInventoryMaintenance::TfrmArvoInventoryMaintenance(tInventory* inventory
     closeKey->setShortcut(QKeySequence("Ctrl+L"));
     connect(closeKey, &QAction::triggered, this, &QDialog::reject);
     addAction(closeKey);
-
-    // The other list windows arrive with their own work; until then their
-    // commands stay disabled rather than pretend to work.
-    for (QPushButton* b : {ui->btnVendor, ui->btnLocation, ui->btnFacility, ui->btnItemType, ui->btnDepartments,
-                           ui->btnSuperItem})
-        b->setEnabled(false);
 }
 
 TfrmArvoInventoryMaintenance::~TfrmArvoInventoryMaintenance() = default;
@@ -44,12 +53,20 @@ QAction* TfrmArvoInventoryMaintenance::addCommand(QMenu* menu, const QString& te
                                                   QWidget* button, void (TfrmArvoInventoryMaintenance::*slot)()) {
     QAction* entry = menu->addAction(text);
     connect(entry, &QAction::triggered, this, slot);
-    QAction* shortcut = new QAction(text, this);
-    shortcut->setShortcut(key);
-    addAction(shortcut);
-    connect(shortcut, &QAction::triggered, this, slot);
+    if (!key.isEmpty()) {
+        QAction* shortcut = new QAction(QString(text).remove('&'), this);
+        shortcut->setShortcut(key);
+        addAction(shortcut);
+        connect(shortcut, &QAction::triggered, this, slot);
+    }
     connect(static_cast<QPushButton*>(button), &QPushButton::clicked, this, slot);
     return entry;
+}
+
+template <class ListWindow>
+void TfrmArvoInventoryMaintenance::openList() {
+    ListWindow w(InventoryObj, this);
+    showModal(w);
 }
 
 void TfrmArvoInventoryMaintenance::openItems() {

@@ -37,6 +37,8 @@ public:
 
 private:
     void openItems();
+    template <class ListWindow>
+    void openList();
     QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& key, QWidget* button,
                         void (TfrmArvoInventoryMaintenance::*slot)());
 

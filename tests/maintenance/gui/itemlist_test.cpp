@@ -197,25 +197,29 @@ TEST_F(ItemListWindow, ScrollingToTheEndReadsOnlyTheLastPage) {
     EXPECT_EQ(std::get<double>(m.key(3004)[0]), 4);  // facility 2's last item ends the list
 }
 
-TEST(MaintenanceHub, MainWindowOpensTheHubAndTheHubOpensTheItemList) {
+TEST(MaintenanceHub, MainWindowOpensTheHubAndEachCommandItsListWindow) {
     test::TestEnv env;
     TfrmArvoInventoryMain main;
     std::vector<std::string> opened;
     main.showModal = [&](QDialog& d) {
         opened.push_back(d.windowTitle().toStdString());
-        if (auto* hub = qobject_cast<TfrmArvoInventoryMaintenance*>(&d)) {
-            hub->showModal = [&](QDialog& list) { opened.push_back(list.windowTitle().toStdString()); };
-            hub->show();
-            settle();
-            QTest::keyClick(hub, Qt::Key_I, Qt::ControlModifier);
-            QTest::mouseClick(child<QPushButton>(*hub, "btnItem"), Qt::LeftButton);
-            EXPECT_FALSE(child<QPushButton>(*hub, "btnVendor")->isEnabled());
-        }
+        auto* hub = qobject_cast<TfrmArvoInventoryMaintenance*>(&d);
+        if (!hub) return;
+        hub->showModal = [&](QDialog& list) { opened.push_back(list.windowTitle().toStdString()); };
+        hub->show();
+        settle();
+        for (Qt::Key k : {Qt::Key_F, Qt::Key_I, Qt::Key_T, Qt::Key_V, Qt::Key_N})
+            QTest::keyClick(hub, k, Qt::ControlModifier);
+        for (const char* b : {"btnDepartments", "btnSuperItem"})
+            QTest::mouseClick(child<QPushButton>(*hub, b), Qt::LeftButton);
+        QTest::keyClick(hub, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_FALSE(hub->isVisible());
     };
     main.show();
     settle();
     QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(opened, (std::vector<std::string>{"Maintenance", "Item List", "Item List"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"Maintenance", "Facilities", "Item List", "Item Type List", "Vendors",
+                                                "Locations", "Department List", "Super Items"}));
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/Inventory.h"
+#include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/RecordFindWindow.h"
+#include "maintenance/gui/RecordListWindow.h"
+#include "store/DepartmentList.h"
+#include "store/FacilityList.h"
+#include "store/ItemTypeList.h"
+#include "store/LocationList.h"
+#include "store/SuperItemList.h"
+#include "store/VendorList.h"
+#include "support/TestEnv.h"
+
+using namespace arvo;
+using namespace arvo::maint;
+
+namespace {
+
+template <class W>
+W* child(QObject& parent, const char* name) {
+    W* w = parent.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void addRecords(tInventory& inv, Entity e) {
+    const char* names[] = {"Alpha O'Neil", "Beta 50%", "Gamma"};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = names[n - 1];
+        switch (e) {
+            case Entity::Facility: inv.FacilityList->SaveFacility(n, {n, name}); break;
+            case Entity::Vendor: {
+                store::tInventoryVendor v;
+                v.VendorId = n;
+                v.VendorName = name;
+                inv.VendorList->SaveVendor(n, v);
+                break;
+            }
+            case Entity::Location: {
+                store::tInventoryLocation l;
+                l.LocationId = n;
+                l.LocationName = name;
+                inv.LocationList->SaveLocation(n, l);
+                break;
+            }
+            case Entity::Department: {
+                store::tInventoryDepartment d;
+                d.DepartmentID = n;
+                d.DepartmentName = name;
+                inv.DepartmentList->SaveDepartment(n, d);
+                break;
+            }
+            case Entity::ItemType: {
+                store::tInventoryItemType t;
+                t.ItemTypeID = n;
+                t.ItemTypeName = name;
+                inv.ItemTypeList->SaveItemType(n, t);
+                break;
+            }
+            case Entity::SuperItem: inv.SuperItemList->SaveSuperItem(n, {n, name}); break;
+        }
+    }
+}
+
+std::unique_ptr<RecordListWindow> makeWindow(Entity e, tInventory* inv) {
+    switch (e) {
+        case Entity::Facility: return std::make_unique<TfrmArvoInventoryFacilityList>(inv);
+        case Entity::ItemType: return std::make_unique<TfrmArvoInventoryItemTypeList>(inv);
+        case Entity::Location: return std::make_unique<TfrmArvoInventoryLocationList>(inv);
+        case Entity::Vendor: return std::make_unique<TfrmArvoInventoryVendorList>(inv);
+        case Entity::Department: return std::make_unique<TfrmArvoInventoryDepartmentList>(inv);
+        case Entity::SuperItem: return std::make_unique<TfrmArvoInventorySuperItemList>(inv);
+    }
+    return nullptr;
+}
+
+class RecordListWindows : public ::testing::TestWithParam<Entity> {
+protected:
+    test::TestEnv env;
+    tInventory inv{env.dataDir(), tInventory::Access::Command};
+    std::unique_ptr<RecordListWindow> w;
+
+    void SetUp() override {
+        addRecords(inv, GetParam());
+        w = makeWindow(GetParam(), &inv);
+        w->show();
+        settle();
+    }
+    QString counter() {
+        return child<QLineEdit>(*w, "edtRecNo")->text() + " of " + child<QLineEdit>(*w, "edtRecCount")->text();
+    }
+    std::int64_t current() { return integerValue(w->model()->key(w->currentRow())[0]); }
+    void answerFindWith(const QString& name) {
+        w->showModal = [=](QDialog& d) {
+            auto* edt = child<QLineEdit>(d, "edtContains1");
+            QTest::keyClicks(edt, name);
+            QTest::keyClick(edt, Qt::Key_Return);
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+        };
+    }
+};
+
+TEST_P(RecordListWindows, OpenWithCaptionCounterAndWorkingCommands) {
+    EXPECT_EQ(w->windowTitle().toStdString(), entityInfo(GetParam()).listCaption);
+    EXPECT_EQ(counter(), "1 of 3");
+    for (const char* on : {"btnDelete", "btnFind", "btnFilter", "btnClose"})
+        EXPECT_TRUE(child<QPushButton>(*w, on)->isEnabled()) << on;
+    for (const char* off : {"btnNew", "btnMaintain", "btnDuplicate"})
+        EXPECT_FALSE(child<QPushButton>(*w, off)->isEnabled()) << off;
+}
+
+TEST_P(RecordListWindows, FindAndFilterTakeTheTextLiterally) {
+    answerFindWith("50%");
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(counter(), "2 of 3");
+    answerFindWith("o'neil");
+    QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "1 of 1");
+    answerFindWith("gamma");
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(env.ui().texts(), std::vector<std::string>{std::string(entityInfo(GetParam()).word) + "3 not in current list"});
+}
+
+TEST_P(RecordListWindows, DeleteAsksAndKeepsTheRecordNumber) {
+    QTest::keyClick(child<QTableView>(*w, "grdRecords"), Qt::Key_Down);
+    env.ui().answers = {Mr::No};
+    QTest::mouseClick(child<QPushButton>(*w, "btnDelete"), Qt::LeftButton);
+    EXPECT_EQ(counter(), "2 of 3");
+    env.ui().answers = {Mr::Yes};
+    QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "2 of 2");
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(env.ui().texts(), (std::vector<std::string>{"Are you sure you want to delete the entire record?",
+                                                           "Are you sure you want to delete the entire record?"}));
+    // The last record: the number follows it back.
+    QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "0 of 0");
+    EXPECT_FALSE(child<QPushButton>(*w, "btnDelete")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entities, RecordListWindows,
+                         ::testing::Values(Entity::Facility, Entity::ItemType, Entity::Location, Entity::Vendor,
+                                           Entity::Department, Entity::SuperItem),
+                         [](const auto& info) {
+                             std::string w = entityInfo(info.param).word;
+                             w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
+                             return w;
+                         });
+
+}  // namespace
