@@ -103,7 +103,7 @@ void BM_ItemListFirstScreen(benchmark::State& state) {
     state.counters["last_ms"] = last * 1e3;
     state.counters["pages_read"] = pages;
 }
-BENCHMARK(BM_ItemListFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ItemListFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ItemFindByName(benchmark::State& state) {
     Items& it = items();
