@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "app/Inventory.h"
+#include "platform/DateTime.h"
+#include "platform/Frontend.h"
 #include "store/DepartmentList.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
@@ -159,6 +161,79 @@ bool deleteRecord(tInventory& inv, Entity e, std::int64_t id64) {
     }
     tx.commit();
     return found;
+}
+
+std::size_t applyChangedItemTypes(tInventory& inv) {
+    using T = store::tInventoryItemType;
+    std::vector<T> changed;
+    for (auto& [id, type] : inv.ItemTypeList->GetItemTypeObjectList())
+        if (type.Changed) changed.push_back(type);
+    if (changed.empty()) return 0;
+    auto items = inv.ItemList->access();
+    const std::int64_t itemCount = items.count();
+    auto progress = makeProgress("Updating Items", 0, static_cast<long long>(changed.size()) * itemCount);
+    db::Transaction tx(inv.session().db());
+    std::size_t written = 0;
+    long long step = 0;
+    const Timestamp now = nowTimestamp();
+    for (T& t : changed) {
+        auto write = [&](store::RowWriter& w) {
+            auto text = [&](const char* f, const std::string& v) {
+                if (!v.empty()) w.setText(f, v);
+            };
+            auto money = [&](const char* f, Money v, Money blank) {
+                if (v != blank) w.setMoney(f, v);
+            };
+            auto id = [&](const char* f, int v) {
+                if (v != T::BlankId) w.setInt(f, v);
+            };
+            auto qty = [&](const char* f, double v) {
+                if (v != T::BlankQuantity) w.setDouble(f, v);
+            };
+            auto date = [&](const char* f, Timestamp v) {
+                if (v != T::BlankDate) w.setTimestamp(f, v);
+            };
+            text("Comment1", t.Comment1);
+            text("Comment2", t.Comment2);
+            text("Comment3", t.Comment3);
+            date("DateFrom", t.DateFrom);
+            date("DateTo", t.DateTo);
+            money("DefaultCost", t.DefaultCost, T::BlankDefaultCost);
+            id("DepartmentID", t.DepartmentID);
+            w.setBool("FractionalItem", t.FractionalItem);
+            id("LocationID", t.LocationID);
+            w.setBool("LowPoint", t.LowPoint);
+            text("Mfg", t.Mfg);
+            text("MfgsID", t.MfgsID);
+            w.setBool("NotExport", t.NotExport);
+            qty("PackageQty1", t.PackageQty1);
+            qty("PackageQty2", t.PackageQty2);
+            qty("PackageQty3", t.PackageQty3);
+            for (int n = 1; n <= 6; ++n) {
+                money(("Price" + std::to_string(n)).c_str(), t.PriceAt(n), T::BlankPrice);
+                money(("ProfitPercent" + std::to_string(n)).c_str(), t.ProfitPercentAt(n), T::BlankProfitPercent);
+            }
+            id("PrimaryVendorID", t.PrimaryVendorID);
+            qty("ReOrderPoint", t.ReOrderPoint);
+            qty("ReOrderQty", t.ReOrderQty);
+            text("ReOrderUnit1", t.ReOrderUnit1);
+            text("ReOrderUnit2", t.ReOrderUnit2);
+            text("ReOrderUnit3", t.ReOrderUnit3);
+            qty("SalesUnit", t.SalesUnit);
+            id("SecondaryVendorID", t.SecondaryVendorID);
+            w.setBool("Standing", t.Standing);
+            qty("StandingQty", t.StandingQty);
+            id("TertiaryVendorID", t.TertiaryVendorID);
+            w.setTimestamp("DateLastChanged", now);
+        };
+        written += items.update({{"ItemTypeID", db::Value(std::int64_t{t.ItemTypeID})}}, write);
+        step += itemCount;
+        if (progress) progress->setPosition(step);
+        t.Changed = false;
+        inv.ItemTypeList->SaveItemType(t.ItemTypeID, t);
+    }
+    tx.commit();
+    return written;
 }
 
 }  // namespace arvo::maint

@@ -64,4 +64,12 @@ Criteria recordFindCriteria(Entity e, const RecordFindCriteria& c);
 // there (nothing deleted).
 bool deleteRecord(tInventory& inv, Entity e, std::int64_t id);
 
+// Copies every changed item type into its items (the item type list does
+// this when it closes): each field of the type that is not blank goes to
+// every item of that type, whose DateLastChanged is stamped; the type's
+// Changed flag is then cleared. One transaction with a progress window
+// "Updating Items": a failure leaves items and types as they were. Returns
+// the number of item records written.
+std::size_t applyChangedItemTypes(tInventory& inv);
+
 }  // namespace arvo::maint

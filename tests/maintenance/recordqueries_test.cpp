@@ -187,4 +187,54 @@ TEST_F(RecordQueriesTest, DeletingAFacilityTakesItsPollingRecordAndAMissingRecor
     EXPECT_EQ(inv.LocationList->GetLocationList().size(), 5u);
 }
 
+TEST_F(RecordQueriesTest, ChangedItemTypesReachTheirItemsAndOnlyTheirFilledFields) {
+    auto setType = [&](double item, int facility, int type) {
+        auto i = *inv.ItemList->GetItem(facility, item);
+        i.ItemTypeID = type;
+        i.DepartmentID = 9;
+        i.Mfg = "Own";
+        inv.ItemList->SaveItem(facility, i, item);
+    };
+    setType(10, 1, 2);
+    setType(10, 2, 2);
+    setType(11, 1, 4);
+    auto t = *inv.ItemTypeList->GetItemType(2);
+    t.DepartmentID = 5;
+    t.Price1 = Money::parse("2.5");
+    t.Changed = true;
+    inv.ItemTypeList->SaveItemType(2, t);
+
+    EXPECT_EQ(applyChangedItemTypes(inv), 2u);
+    for (int f : {1, 2}) {
+        auto i = *inv.ItemList->GetItem(f, 10);
+        EXPECT_EQ(i.DepartmentID, 5);
+        EXPECT_EQ(i.Price1.toString(), "2.5000");
+        EXPECT_EQ(i.Mfg, "Own");  // blank in the type: kept
+        EXPECT_TRUE(i.DateLastChanged);
+    }
+    EXPECT_EQ(inv.ItemList->GetItem(1, 11)->DepartmentID, 9);  // another type
+    EXPECT_FALSE(inv.ItemTypeList->GetItemType(2)->Changed);
+    EXPECT_EQ(applyChangedItemTypes(inv), 0u);
+}
+
+TEST_F(RecordQueriesTest, ApplyingItemTypesThatFailsMidwayChangesNoItem) {
+    for (int type : {1, 2}) {
+        auto t = *inv.ItemTypeList->GetItemType(type);
+        t.DepartmentID = 5;
+        t.Changed = true;
+        inv.ItemTypeList->SaveItemType(type, t);
+    }
+    auto i = *inv.ItemList->GetItem(1, 10);
+    i.ItemTypeID = 1;
+    inv.ItemList->SaveItem(1, i, 10);
+    // Clearing the second type's flag fails, after the first type's items
+    // and flag were written.
+    inv.session().db().exec(
+        "CREATE TRIGGER fail_type BEFORE UPDATE ON tInventoryItemTypeList WHEN OLD.ItemTypeID = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(applyChangedItemTypes(inv), db::Error);
+    EXPECT_EQ(inv.ItemList->GetItem(1, 10)->DepartmentID, 0);
+    EXPECT_TRUE(inv.ItemTypeList->GetItemType(1)->Changed);
+}
+
 }  // namespace

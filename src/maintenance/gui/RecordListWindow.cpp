@@ -76,6 +76,17 @@ RecordListWindow::Command RecordListWindow::addCommand(QMenu* menu, QPushButton*
     return c;
 }
 
+void RecordListWindow::done(int result) {
+    if (entity_ == Entity::ItemType && activated_) {
+        try {
+            applyChangedItemTypes(*InventoryObj);
+        } catch (const std::exception& e) {
+            LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        }
+    }
+    QDialog::done(result);
+}
+
 void RecordListWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (firstActivation_) QTimer::singleShot(0, this, &RecordListWindow::firstActivation);

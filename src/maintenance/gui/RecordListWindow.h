@@ -50,6 +50,9 @@ public:
     int currentRow() const;
     bool moveTo(std::int64_t id);
 
+    // Closing the item type list copies changed types into their items.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

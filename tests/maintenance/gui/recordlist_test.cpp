@@ -12,6 +12,7 @@
 #include "maintenance/gui/RecordListWindow.h"
 #include "store/DepartmentList.h"
 #include "store/FacilityList.h"
+#include "store/ItemList.h"
 #include "store/ItemTypeList.h"
 #include "store/LocationList.h"
 #include "store/SuperItemList.h"
@@ -150,6 +151,29 @@ TEST_P(RecordListWindows, DeleteAsksAndKeepsTheRecordNumber) {
     QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(counter(), "0 of 0");
     EXPECT_FALSE(child<QPushButton>(*w, "btnDelete")->isEnabled());
+}
+
+TEST(ItemTypeListWindow, ClosingCopiesAChangedTypeIntoItsItems) {
+    test::TestEnv env;
+    tInventory inv{env.dataDir(), tInventory::Access::Command};
+    addRecords(inv, Entity::ItemType);
+    auto t = *inv.ItemTypeList->GetItemType(2);
+    t.DepartmentID = 7;
+    t.Changed = true;
+    inv.ItemTypeList->SaveItemType(2, t);
+    store::tInventoryItem i;
+    i.ItemID = 5;
+    i.FacilityID = 1;
+    i.ItemTypeID = 2;
+    inv.ItemList->SaveItem(1, i, 5);
+    TfrmArvoInventoryItemTypeList w(&inv);
+    w.show();
+    settle();
+    EXPECT_EQ(inv.ItemList->GetItem(1, 5)->DepartmentID, 0);
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(inv.ItemList->GetItem(1, 5)->DepartmentID, 7);
+    EXPECT_FALSE(inv.ItemTypeList->GetItemType(2)->Changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entities, RecordListWindows,
