@@ -9,6 +9,7 @@
 #include "app/Inventory.h"
 #include "app/MessageLog.h"
 #include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterTransferWindows.h"
 #include "maintenance/gui/RecordFindWindow.h"
 #include "ui_RecordListForm.h"
 
@@ -41,8 +42,8 @@ RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget
     delete_ = addCommand(records, ui->btnDelete, "&Delete", "Ctrl+D", &RecordListWindow::deleteCurrent);
     always_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &RecordListWindow::find));
     always_.push_back(addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &RecordListWindow::filter));
-    addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", nullptr);
-    addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", nullptr);
+    always_.push_back(addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &RecordListWindow::importFile));
+    always_.push_back(addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &RecordListWindow::exportFile));
     addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", nullptr);
     Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
     close.entry = menuBar_->addAction("C&lose");
@@ -156,6 +157,32 @@ void RecordListWindow::filter() {
     model_->query().setCriteria(w.criteria());
     model_->reload();
     if (!moveTo(w.RecordID())) updateCounter();
+    enableRecordCommands();
+}
+
+namespace {
+
+keys::Entity keysEntity(Entity e) {
+    switch (e) {
+        case Entity::Facility: return keys::Entity::Facility;
+        case Entity::ItemType: return keys::Entity::ItemType;
+        case Entity::Location: return keys::Entity::Location;
+        case Entity::Vendor: return keys::Entity::Vendor;
+        case Entity::Department: return keys::Entity::Department;
+        case Entity::SuperItem: return keys::Entity::SuperItem;
+    }
+    return keys::Entity::Facility;
+}
+
+}  // namespace
+
+void RecordListWindow::exportFile() { runExport(keysEntity(entity_), this, InventoryObj->session(), showModal); }
+
+void RecordListWindow::importFile() {
+    runImport(keysEntity(entity_), this, InventoryObj->session(), showModal);
+    model_->reload();
+    if (model_->rowCount() > 0) ui->grdRecords->selectRow(0);
+    updateCounter();
     enableRecordCommands();
 }
 

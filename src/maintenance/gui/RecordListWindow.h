@@ -72,6 +72,8 @@ private:
     void find();
     void filter();
     void deleteCurrent();
+    void exportFile();
+    void importFile();
 
     Entity entity_;
     std::unique_ptr<Ui::RecordListForm> ui;

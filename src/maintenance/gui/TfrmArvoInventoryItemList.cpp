@@ -11,6 +11,7 @@
 #include "app/SettingsKeys.h"
 #include "maintenance/ItemQueries.h"
 #include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterTransferWindows.h"
 #include "maintenance/gui/TfrmArvoInventoryItemFind.h"
 #include "store/ItemList.h"
 #include "ui_TfrmArvoInventoryItemList.h"
@@ -46,8 +47,10 @@ TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWid
     enabledOnActivation_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &TfrmArvoInventoryItemList::find));
     enabledOnActivation_.push_back(
         addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &TfrmArvoInventoryItemList::filter));
-    addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", nullptr);
-    addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", nullptr);
+    enabledOnActivation_.push_back(
+        addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &TfrmArvoInventoryItemList::importFile));
+    enabledOnActivation_.push_back(
+        addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &TfrmArvoInventoryItemList::exportFile));
     addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", nullptr);
     Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
     close.entry = menuBar_->addAction("C&lose");
@@ -167,6 +170,15 @@ void TfrmArvoInventoryItemList::sortBy(int column) {
     // from text anyone typed.
     const std::string& field = model_->query().definition().fields[static_cast<size_t>(column)].name;
     model_->query().setOrder(nextItemSort(model_->query().order(), field));
+    reloadKeepingPlace();
+}
+
+void TfrmArvoInventoryItemList::exportFile() {
+    runExport(keys::Entity::Item, this, InventoryObj->session(), showModal);
+}
+
+void TfrmArvoInventoryItemList::importFile() {
+    runImport(keys::Entity::Item, this, InventoryObj->session(), showModal);
     reloadKeepingPlace();
 }
 

@@ -72,6 +72,8 @@ private:
     void filter();
     void sortBy(int column);
     void updatePrices();
+    void exportFile();
+    void importFile();
     void reloadKeepingPlace();
 
     std::unique_ptr<Ui::TfrmArvoInventoryItemList> ui;

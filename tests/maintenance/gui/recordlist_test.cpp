@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "app/Inventory.h"
+#include "app/SettingsKeys.h"
+#include <filesystem>
 #include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterTransferWindows.h"
+#include "textio/gui/TfrmArvoInventoryPollingExportResults.h"
 #include "maintenance/gui/RecordFindWindow.h"
 #include "maintenance/gui/RecordListWindow.h"
 #include "store/DepartmentList.h"
@@ -151,6 +157,72 @@ TEST_P(RecordListWindows, DeleteAsksAndKeepsTheRecordNumber) {
     QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(counter(), "0 of 0");
     EXPECT_FALSE(child<QPushButton>(*w, "btnDelete")->isEnabled());
+}
+
+TEST_P(RecordListWindows, ExportAndImportRoundTripThroughTheOptionWindows) {
+    const std::string file = (env.root() / "out.txt").string();
+    bool cancel = true;
+    std::vector<std::string> results;
+    w->showModal = [&](QDialog& d) {
+        if (auto* r = qobject_cast<textio::TfrmArvoInventoryPollingExportResults*>(&d)) {
+            results.push_back(r->text().toStdString());
+            return;
+        }
+        if (cancel) return d.reject();
+        d.show();
+        QTest::mouseClick(child<QRadioButton>(d, "rbCustom"), Qt::LeftButton);
+        auto* name = child<QLineEdit>(d, "edtFileName");
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(file.substr(0, file.size() - 4)));  // ".txt" is added
+        QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+    };
+    QTest::keyClick(w.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(std::filesystem::exists(file));  // cancelled: nothing written
+    cancel = false;
+    QTest::mouseClick(child<QPushButton>(*w, "btnExport"), Qt::LeftButton);
+    ASSERT_TRUE(std::filesystem::exists(file)) << ::testing::PrintToString(env.ui().texts())
+                                                << ::testing::PrintToString(results);
+    EXPECT_NE(test::readFile(file).find("Alpha O'Neil"), std::string::npos);
+
+    env.ui().answers = {Mr::Yes, Mr::Yes, Mr::Yes};
+    for (int n = 0; n < 3; ++n) QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "0 of 0");
+    QTest::keyClick(w.get(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "1 of 3");
+    answerFindWith("50%");
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(current(), 2);
+    const auto texts = env.ui().texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front().rfind("Completed exporting ", 0), 0u) << texts.front();
+    EXPECT_EQ(texts.back().rfind("Completed importing ", 0), 0u) << texts.back();
+}
+
+TEST(ExportOptions, TheDefaultChoiceStoresTheWholeTableAndTheCustomChoiceTheBoxes) {
+    test::TestEnv env;
+    TfrmArvoInventoryFacilityExport w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Export Facilities");
+    EXPECT_FALSE(w.fieldBox("FacilityName")->isEnabled());
+    QTest::mouseClick(child<QRadioButton>(w, "rbCustom"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "btnClearAll"), Qt::LeftButton);
+    w.fieldBox("City")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+    const auto k = keys::entityKeys(keys::Entity::Facility);
+    // FacilityID (0), FacilityName (1) and City (6).
+    EXPECT_EQ(keys::read(k.ExportFields), 0b1000011);
+    EXPECT_EQ(keys::read(k.ExportType), 1);
+
+    TfrmArvoInventoryFacilityExport again;
+    again.show();
+    EXPECT_TRUE(again.fieldBox("City")->isChecked());
+    EXPECT_FALSE(again.fieldBox("Zip")->isChecked());
+    QTest::mouseClick(child<QRadioButton>(again, "rbDefault"), Qt::LeftButton);
+    child<QCheckBox>(again, "chkDontShow")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(again, "btnOK"), Qt::LeftButton);
+    EXPECT_EQ(keys::read(k.ExportFields), 131071);
+    EXPECT_EQ(keys::read(k.ExportFileName), k.ExportFileName.def);
+    EXPECT_FALSE(keys::read(k.ExportShow));
 }
 
 TEST(ItemTypeListWindow, ClosingCopiesAChangedTypeIntoItsItems) {
