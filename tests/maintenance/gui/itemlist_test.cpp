@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <filesystem>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -105,9 +107,9 @@ TEST_F(ItemListWindow, OpensInFacilityOrderWithTheCounterAndOnlyWorkingCommands)
     EXPECT_EQ(counter(), "1 of 5");
     QTest::keyClick(child<QTableView>(*w, "grdItems"), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(counter(), "5 of 5");
-    for (const char* on : {"btnFind", "btnFilter", "btnUpdatePrices", "btnClose"})
+    for (const char* on : {"btnFind", "btnFilter", "btnUpdatePrices", "btnImport", "btnExport", "btnClose"})
         EXPECT_TRUE(child<QPushButton>(*w, on)->isEnabled()) << on;
-    for (const char* off : {"btnNew", "btnMaintain", "btnDuplicate", "btnImport", "btnExport", "btnPrintPreview"})
+    for (const char* off : {"btnNew", "btnMaintain", "btnDuplicate", "btnPrintPreview"})
         EXPECT_FALSE(child<QPushButton>(*w, off)->isEnabled()) << off;
 }
 
@@ -166,6 +168,28 @@ TEST_F(ItemListWindow, UpdatePricesRepricesTheListAndShowsTheNewPrices) {
     EXPECT_EQ(inv.ItemList->GetItem(1, 1)->Price1.toString(), "3.0000");  // no percentage: unchanged
     int row = *w->model()->query().rowOf({db::Value(4.0), db::Value(std::int64_t{2})});
     EXPECT_EQ(w->model()->data(w->model()->index(row, w->model()->column("Price1"))).toString(), "100.00");
+}
+
+TEST_F(ItemListWindow, ExportAndImportRoundTripThroughTheOptionWindows) {
+    const std::string file = (env.root() / "items.csv").string();
+    w->showModal = [&](QDialog& d) {
+        if (!d.findChild<QRadioButton*>("rbCustom")) return;  // the results window
+        d.show();
+        QTest::mouseClick(child<QRadioButton>(d, "rbCustom"), Qt::LeftButton);
+        auto* name = child<QLineEdit>(d, "edtFileName");
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(file));
+        QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+    };
+    QTest::keyClick(w.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(file)) << ::testing::PrintToString(env.ui().texts());
+    EXPECT_NE(test::readFile(file).find("50% Off Soda"), std::string::npos);
+
+    for (auto [f, id] : {std::pair{1, 2.0}, std::pair{2, 3.0}}) inv.ItemList->DeleteItem(f, id);
+    QTest::keyClick(w.get(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(counter(), "1 of 5");
+    EXPECT_EQ(inv.ItemList->GetItem(1, 2)->ItemName, "50% Off Soda");
+    EXPECT_EQ(inv.ItemList->GetItem(1, 2)->Price1.toString(), "1.0000");
 }
 
 TEST_F(ItemListWindow, ScrollingToTheEndReadsOnlyTheLastPage) {
