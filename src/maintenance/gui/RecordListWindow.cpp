@@ -9,7 +9,9 @@
 #include "app/Inventory.h"
 #include "app/MessageLog.h"
 #include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterPrintWindows.h"
 #include "maintenance/gui/MasterTransferWindows.h"
+#include "report/MasterPrints.h"
 #include "maintenance/gui/RecordFindWindow.h"
 #include "ui_RecordListForm.h"
 
@@ -44,7 +46,10 @@ RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget
     always_.push_back(addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &RecordListWindow::filter));
     always_.push_back(addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &RecordListWindow::importFile));
     always_.push_back(addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &RecordListWindow::exportFile));
-    addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", nullptr);
+    // Printouts exist for facilities, vendors, locations and departments so
+    // far; the others' Print Preview stays disabled until theirs do.
+    Command preview = addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", &RecordListWindow::printPreview);
+    if (entity != Entity::ItemType && entity != Entity::SuperItem) always_.push_back(preview);
     Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
     close.entry = menuBar_->addAction("C&lose");
     close.entry->setEnabled(false);
@@ -175,6 +180,10 @@ keys::Entity keysEntity(Entity e) {
 }
 
 }  // namespace
+
+void RecordListWindow::printPreview() {
+    runPrintPreview(keysEntity(entity_), this, InventoryObj->session().db(), showModal);
+}
 
 void RecordListWindow::exportFile() { runExport(keysEntity(entity_), this, InventoryObj->session(), showModal); }
 

@@ -73,6 +73,7 @@ private:
     void filter();
     void deleteCurrent();
     void exportFile();
+    void printPreview();
     void importFile();
 
     Entity entity_;

@@ -12,7 +12,9 @@
 #include "app/SettingsKeys.h"
 #include <filesystem>
 #include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterPrintWindows.h"
 #include "maintenance/gui/MasterTransferWindows.h"
+#include "report/gui/ReportPreview.h"
 #include "textio/gui/TfrmArvoInventoryPollingExportResults.h"
 #include "maintenance/gui/RecordFindWindow.h"
 #include "maintenance/gui/RecordListWindow.h"
@@ -223,6 +225,55 @@ TEST(ExportOptions, TheDefaultChoiceStoresTheWholeTableAndTheCustomChoiceTheBoxe
     EXPECT_EQ(keys::read(k.ExportFields), 131071);
     EXPECT_EQ(keys::read(k.ExportFileName), k.ExportFileName.def);
     EXPECT_FALSE(keys::read(k.ExportShow));
+}
+
+TEST(FacilityListPrint, TheOptionWindowChoosesTheLayoutAndCancelPrintsNothing) {
+    test::TestEnv env;
+    tInventory inv{env.dataDir(), tInventory::Access::Command};
+    addRecords(inv, Entity::Facility);
+    TfrmArvoInventoryFacilityList w(&inv);
+    w.show();
+    settle();
+    std::function<void(MasterPrintOptionsWindow&)> choose;
+    std::vector<std::size_t> previews;  // detail lines of each preview's layout
+    w.showModal = [&](QDialog& d) {
+        if (auto* p = qobject_cast<ReportPreview*>(&d)) {
+            EXPECT_EQ(p->report().rows.rows.size(), 3u);
+            previews.push_back(p->report().layout.detail.lines.size());
+            return;
+        }
+        auto& opt = static_cast<MasterPrintOptionsWindow&>(d);
+        opt.show();
+        opt.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&opt));
+        choose(opt);
+    };
+    choose = [](MasterPrintOptionsWindow& d) { QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton); };
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(previews.empty());
+
+    choose = [](MasterPrintOptionsWindow& d) {
+        QTest::mouseClick(child<QPushButton>(d, "btnClearAll"), Qt::LeftButton);
+        d.fieldBox(10)->setChecked(true);  // Phone
+        d.fieldBox(15)->setChecked(true);  // Comment 2
+        QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+    };
+    QTest::mouseClick(child<QPushButton>(w, "btnPrintPreview"), Qt::LeftButton);
+    EXPECT_EQ(previews, std::vector<std::size_t>{3});  // name, one row of slots, one comment
+    EXPECT_EQ(keys::read(keys::entityKeys(keys::Entity::Facility).PrintFields), (1 << 10) | (1 << 15));
+
+    choose = [](MasterPrintOptionsWindow& d) {
+        QTest::mouseClick(child<QPushButton>(d, "btnSelectAll"), Qt::LeftButton);
+        child<QCheckBox>(d, "chkDontShow")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+        EXPECT_EQ(d.result(), MasterPrintOptionsWindow::AllFields);
+    };
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(previews, (std::vector<std::size_t>{3, 10}));  // all fields: name, six rows of slots, three comments
+    // Not shown again: the stored fields decide.
+    choose = [](MasterPrintOptionsWindow&) { ADD_FAILURE() << "the option window was shown"; };
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(previews.size(), 3u);
 }
 
 TEST(ItemTypeListWindow, ClosingCopiesAChangedTypeIntoItsItems) {
