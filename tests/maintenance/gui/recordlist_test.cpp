@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,6 +32,15 @@
 
 using namespace arvo;
 using namespace arvo::maint;
+
+namespace arvo::maint {
+// Cases print as the entity's word ("Facility", "SuperItem").
+void PrintTo(Entity e, std::ostream* os) {
+    std::string w = entityInfo(e).word;
+    w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
+    *os << w;
+}
+}  // namespace arvo::maint
 
 namespace {
 
@@ -274,6 +286,21 @@ TEST(FacilityListPrint, TheOptionWindowChoosesTheLayoutAndCancelPrintsNothing) {
     choose = [](MasterPrintOptionsWindow&) { ADD_FAILURE() << "the option window was shown"; };
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(previews.size(), 3u);
+}
+
+TEST(PrintOptions, ShortcutsSelectClearAndCancel) {
+    test::TestEnv env;
+    TfrmArvoInventoryVendorRptOpt d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(&d, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(d.fieldBox(3)->isChecked());
+    QTest::keyClick(&d, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(d.fieldBox(3)->isChecked());
+    QTest::keyClick(&d, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST(ItemTypeListWindow, ClosingCopiesAChangedTypeIntoItsItems) {
