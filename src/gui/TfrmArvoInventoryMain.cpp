@@ -13,6 +13,9 @@
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "maintenance/gui/RecordListWindow.h"
+#include "maintenance/gui/TfrmArvoInventoryItemList.h"
+#include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
 #include "controls/TfrmArvoInventoryHelp.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
 #include "platform/Engine.h"
@@ -64,6 +67,21 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     connect(ui->btnLedger, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openLedger);
     connect(ui->actLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
     connect(ui->actShortLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
+    connect(ui->btnMaintenance, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openMaintenance);
+    connect(ui->actShortMaintenance, &QAction::triggered, this, &TfrmArvoInventoryMain::openMaintenance);
+    connect(ui->actItem, &QAction::triggered, this, &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryItemList>);
+    connect(ui->actFacility, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryFacilityList>);
+    connect(ui->actDepartment, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryDepartmentList>);
+    connect(ui->actItemType, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryItemTypeList>);
+    connect(ui->actSuperItem, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventorySuperItemList>);
+    connect(ui->actLocation, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryLocationList>);
+    connect(ui->actVendor, &QAction::triggered, this,
+            &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryVendorList>);
 
     setFixedSize(sizeHint());
     create();
@@ -124,11 +142,25 @@ void TfrmArvoInventoryMain::enableCommands() {
     // Only commands whose windows exist are enabled; the others stay
     // disabled rather than pretend to work.
     for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
-                       ui->actShortHelp, ui->actShortExit, ui->actLedger, ui->actShortLedger})
+                       ui->actShortHelp, ui->actShortExit, ui->actLedger, ui->actShortLedger, ui->actShortMaintenance,
+                       ui->actFacility, ui->actDepartment, ui->actItem, ui->actItemType, ui->actSuperItem,
+                       ui->actLocation, ui->actVendor})
         a->setEnabled(true);
+    ui->btnMaintenance->setEnabled(true);
     ui->btnHelp->setEnabled(true);
     ui->btnLedger->setEnabled(true);
     ui->btnExit->setEnabled(true);
+}
+
+void TfrmArvoInventoryMain::openMaintenance() {
+    maint::TfrmArvoInventoryMaintenance w(inventory_.get(), this);
+    showModal(w);
+}
+
+template <class ListWindow>
+void TfrmArvoInventoryMain::openList() {
+    ListWindow w(inventory_.get(), this);
+    showModal(w);
 }
 
 QList<QAction*> TfrmArvoInventoryMain::commandActions() const {

@@ -55,6 +55,9 @@ private:
     void openHelpContents();
     void openDataDirectory();
     void openHomePage();
+    void openMaintenance();
+    template <class ListWindow>
+    void openList();
 
     std::unique_ptr<Ui::TfrmArvoInventoryMain> ui;
     std::unique_ptr<InstanceLock> lock_;

@@ -1,0 +1,216 @@
+#include "maintenance/gui/RecordListWindow.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "app/Inventory.h"
+#include "config/MessageLog.h"
+#include "maintenance/gui/ListTableModel.h"
+#include "maintenance/gui/MasterPrintWindows.h"
+#include "maintenance/gui/MasterTransferWindows.h"
+#include "report/MasterPrints.h"
+#include "maintenance/gui/RecordFindWindow.h"
+#include "ui_RecordListForm.h"
+
+namespace arvo::maint {
+
+void RecordListWindow::Command::setEnabled(bool on) const {
+    if (button) button->setEnabled(on);
+    if (entry) entry->setEnabled(on);
+    if (shortcut) shortcut->setEnabled(on);
+}
+
+RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget* parent)
+    : QDialog(parent), InventoryObj(inventory), entity_(entity), ui(std::make_unique<Ui::RecordListForm>()) {
+    ui->setupUi(this);
+    const EntityInfo& info = entityInfo(entity);
+    setWindowTitle(info.listCaption);
+    showModal = [](QDialog& d) { d.exec(); };
+
+    menuBar_ = new QMenuBar(this);
+    layout()->setMenuBar(menuBar_);
+    QMenu* records = menuBar_->addMenu(QString("&") + QString(info.word).trimmed());
+    QMenu* advanced = menuBar_->addMenu("&Advanced");
+    QMenu* print = menuBar_->addMenu("&Print");
+
+    // New, Maintain and Duplicate open the record maintenance windows, not
+    // part of the program yet: they stay disabled.
+    addCommand(records, ui->btnNew, "&New", "Ctrl+N", nullptr);
+    addCommand(records, ui->btnMaintain, "&Maintain", "Ctrl+M", nullptr);
+    addCommand(records, ui->btnDuplicate, "D&uplicate", "Ctrl+U", nullptr);
+    delete_ = addCommand(records, ui->btnDelete, "&Delete", "Ctrl+D", &RecordListWindow::deleteCurrent);
+    always_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &RecordListWindow::find));
+    always_.push_back(addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &RecordListWindow::filter));
+    always_.push_back(addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &RecordListWindow::importFile));
+    always_.push_back(addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &RecordListWindow::exportFile));
+    // Printouts exist for facilities, vendors, locations and departments so
+    // far; the others' Print Preview stays disabled until theirs do.
+    Command preview = addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", &RecordListWindow::printPreview);
+    if (entity != Entity::ItemType && entity != Entity::SuperItem) always_.push_back(preview);
+    Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
+    close.entry = menuBar_->addAction("C&lose");
+    close.entry->setEnabled(false);
+    for (QAction* a : {close.entry, close.shortcut}) connect(a, &QAction::triggered, this, &QDialog::reject);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    always_.push_back(close);
+
+    ui->grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+RecordListWindow::~RecordListWindow() = default;
+
+RecordListWindow::Command RecordListWindow::addCommand(QMenu* menu, QPushButton* button, const QString& text,
+                                                       const char* key, void (RecordListWindow::*slot)()) {
+    Command c;
+    c.button = button;
+    if (menu) c.entry = menu->addAction(text);
+    c.shortcut = new QAction(QString(text).remove('&'), this);
+    c.shortcut->setShortcut(QKeySequence(key));
+    addAction(c.shortcut);
+    if (slot) {
+        if (button) connect(button, &QPushButton::clicked, this, slot);
+        if (c.entry) connect(c.entry, &QAction::triggered, this, slot);
+        connect(c.shortcut, &QAction::triggered, this, slot);
+    }
+    c.setEnabled(false);
+    return c;
+}
+
+void RecordListWindow::done(int result) {
+    if (entity_ == Entity::ItemType && activated_) {
+        try {
+            applyChangedItemTypes(*InventoryObj);
+        } catch (const std::exception& e) {
+            LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        }
+    }
+    QDialog::done(result);
+}
+
+void RecordListWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (firstActivation_) QTimer::singleShot(0, this, &RecordListWindow::firstActivation);
+}
+
+void RecordListWindow::firstActivation() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    try {
+        const EntityInfo& info = entityInfo(entity_);
+        auto query = std::make_unique<ListQuery>(InventoryObj->session().db(), store::table(info.table),
+                                                 std::vector<std::string>{info.key}, info.listOrder);
+        model_ = std::make_unique<ListTableModel>(std::move(query));
+        ui->grdRecords->setModel(model_.get());
+        connect(ui->grdRecords->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &RecordListWindow::updateCounter);
+        if (model_->rowCount() > 0) ui->grdRecords->selectRow(0);
+        updateCounter();
+        for (const Command& c : always_) c.setEnabled(true);
+        activated_ = true;
+        enableRecordCommands();
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+}
+
+void RecordListWindow::enableRecordCommands() {
+    // Commands on the current record need one.
+    delete_.setEnabled(activated_ && model_ && model_->rowCount() > 0);
+}
+
+int RecordListWindow::currentRow() const {
+    const QModelIndex i = ui->grdRecords->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void RecordListWindow::updateCounter() {
+    const int count = model_ ? model_->rowCount() : 0;
+    const int number = currentRow() + 1;
+    ui->edtRecCount->setText(QString::number(count));
+    ui->edtRecNo->setText(QString::number(number >= count ? count : number));
+}
+
+bool RecordListWindow::moveTo(std::int64_t id) {
+    auto row = model_->query().rowOf({db::Value(id)});
+    if (!row) return false;
+    ui->grdRecords->selectRow(static_cast<int>(*row));
+    ui->grdRecords->scrollTo(model_->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtCenter);
+    updateCounter();
+    return true;
+}
+
+void RecordListWindow::find() {
+    RecordFindWindow w(entity_, InventoryObj, this);
+    showModal(w);
+    if (w.result() != QDialog::Accepted) return;
+    if (!moveTo(w.RecordID()))
+        LogMessageDlg(entityInfo(entity_).word + std::to_string(w.RecordID()) + " not in current list", MsgType::Error,
+                      Btn::OK);
+}
+
+void RecordListWindow::filter() {
+    RecordFindWindow w(entity_, InventoryObj, this);
+    w.setWindowTitle("Filter");
+    showModal(w);
+    if (w.result() != QDialog::Accepted) return;
+    model_->query().setCriteria(w.criteria());
+    model_->reload();
+    if (!moveTo(w.RecordID())) updateCounter();
+    enableRecordCommands();
+}
+
+namespace {
+
+keys::Entity keysEntity(Entity e) {
+    switch (e) {
+        case Entity::Facility: return keys::Entity::Facility;
+        case Entity::ItemType: return keys::Entity::ItemType;
+        case Entity::Location: return keys::Entity::Location;
+        case Entity::Vendor: return keys::Entity::Vendor;
+        case Entity::Department: return keys::Entity::Department;
+        case Entity::SuperItem: return keys::Entity::SuperItem;
+    }
+    return keys::Entity::Facility;
+}
+
+}  // namespace
+
+void RecordListWindow::printPreview() {
+    runPrintPreview(keysEntity(entity_), this, InventoryObj->session().db(), showModal);
+}
+
+void RecordListWindow::exportFile() { runExport(keysEntity(entity_), this, InventoryObj->session(), showModal); }
+
+void RecordListWindow::importFile() {
+    runImport(keysEntity(entity_), this, InventoryObj->session(), showModal);
+    model_->reload();
+    if (model_->rowCount() > 0) ui->grdRecords->selectRow(0);
+    updateCounter();
+    enableRecordCommands();
+}
+
+void RecordListWindow::deleteCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    if (LogMessageDlg("Are you sure you want to delete the entire record?", MsgType::Confirmation, Btn::YesNo) !=
+        Mr::Yes)
+        return;
+    try {
+        deleteRecord(*InventoryObj, entity_, integerValue(model_->key(row)[0]));
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+    model_->reload();
+    // The same record number again, or the last when it is now past the end.
+    if (model_->rowCount() > 0) ui->grdRecords->selectRow(std::min(row, model_->rowCount() - 1));
+    updateCounter();
+    enableRecordCommands();
+}
+
+}  // namespace arvo::maint
