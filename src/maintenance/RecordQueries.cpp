@@ -163,6 +163,120 @@ bool deleteRecord(tInventory& inv, Entity e, std::int64_t id64) {
     return found;
 }
 
+namespace {
+
+void zeroValues(store::tInventoryItem& i) {
+    i.AvgCostPerUnit = i.FIFOCostPerUnit = i.LIFOCostPerUnit = Money();
+    i.AvgTotalAmount = i.FIFOTotalAmount = i.LIFOTotalAmount = Money();
+    i.QuantityOnHand = 0;
+    i.OnOrder = 0;
+}
+
+}  // namespace
+
+void duplicateItem(tInventory& inv, int facility, double item) {
+    auto rec = inv.ItemList->GetItem(facility, item);
+    if (!rec) throw std::invalid_argument("Item " + store::numberText(item) + " is not at facility " +
+                                          std::to_string(facility));
+    rec->FacilityID = 0;
+    zeroValues(*rec);
+    inv.ItemList->SaveItem(0, *rec, item);
+}
+
+std::vector<int> superDuplicateFacilities(tInventory& inv, std::int64_t superItem) {
+    const auto kids = inv.SuperItemList->SuperKidsList.GetKidsOf(static_cast<int>(superItem));
+    std::vector<int> out;
+    for (const auto& s : inv.FacilityList->GetFacilityList()) {
+        const int f = std::stoi(s);
+        if (kids.empty() || kids.front().FacilityID != f) out.push_back(f);
+    }
+    return out;
+}
+
+std::int64_t duplicateRecord(tInventory& inv, Entity e, std::int64_t id64, bool copyItems,
+                             std::optional<int> superFacility) {
+    const int id = static_cast<int>(id64);
+    auto missing = [&] { return std::invalid_argument(entityInfo(e).word + std::to_string(id) + " not found"); };
+    db::Transaction tx(inv.session().db());
+    int copy = 0;
+    switch (e) {
+        case Entity::Facility: {
+            auto f = inv.FacilityList->GetFacility(id);
+            if (!f) throw missing();
+            copy = static_cast<int>(inv.FacilityList->nextIdentifier());
+            f->FacilityId = copy;
+            inv.FacilityList->SaveFacility(copy, *f);
+            if (!copyItems) break;
+            auto items = inv.ItemList->access();
+            std::vector<store::tInventoryItem> source;
+            items.forEach({{"FacilityID", db::Value(id64)}}, [&](const store::RowReader& row) {
+                store::tInventoryItem i;
+                i.ReadFromDB(row);
+                if (i.ItemStatus != 1 && i.ItemStatus != 2) source.push_back(std::move(i));
+            });
+            auto progress = makeProgress("Adding to Item List", 0, static_cast<long long>(source.size()));
+            long long n = 0;
+            for (auto& i : source) {
+                i.FacilityID = copy;
+                zeroValues(i);
+                inv.ItemList->SaveItem(copy, i, i.ItemID);
+                if (progress) progress->setPosition(++n);
+            }
+            break;
+        }
+        case Entity::SuperItem: {
+            auto& supers = *inv.SuperItemList;
+            auto s = supers.GetSuperItem(id);
+            if (!s) throw missing();
+            copy = static_cast<int>(supers.nextIdentifier());
+            s->SuperItemId = copy;
+            supers.SaveSuperItem(copy, *s);
+            if (!superFacility) break;
+            for (const auto& kid : supers.SuperKidsList.GetKidsOf(id)) {
+                if (!inv.ItemList->GetItem(*superFacility, kid.ItemID)) continue;
+                if (supers.SuperKidsList.SuperItemOf(kid.ItemID, *superFacility)) continue;
+                store::tInventorySuperKids k{copy, kid.ItemID, *superFacility};
+                supers.SuperKidsList.SaveSuperKids(copy, kid.ItemID, *superFacility, k);
+            }
+            break;
+        }
+        case Entity::Location: {
+            auto r = inv.LocationList->GetLocation(id);
+            if (!r) throw missing();
+            copy = static_cast<int>(inv.LocationList->nextIdentifier());
+            r->LocationId = copy;
+            inv.LocationList->SaveLocation(copy, *r);
+            break;
+        }
+        case Entity::Vendor: {
+            auto r = inv.VendorList->GetVendor(id);
+            if (!r) throw missing();
+            copy = static_cast<int>(inv.VendorList->nextIdentifier());
+            r->VendorId = copy;
+            inv.VendorList->SaveVendor(copy, *r);
+            break;
+        }
+        case Entity::Department: {
+            auto r = inv.DepartmentList->GetDepartment(id);
+            if (!r) throw missing();
+            copy = static_cast<int>(inv.DepartmentList->nextIdentifier());
+            r->DepartmentID = copy;
+            inv.DepartmentList->SaveDepartment(copy, *r);
+            break;
+        }
+        case Entity::ItemType: {
+            auto r = inv.ItemTypeList->GetItemType(id);
+            if (!r) throw missing();
+            copy = static_cast<int>(inv.ItemTypeList->nextIdentifier());
+            r->ItemTypeID = copy;
+            inv.ItemTypeList->SaveItemType(copy, *r);
+            break;
+        }
+    }
+    tx.commit();
+    return copy;
+}
+
 std::size_t applyChangedItemTypes(tInventory& inv) {
     using T = store::tInventoryItemType;
     std::vector<T> changed;

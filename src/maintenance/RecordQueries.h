@@ -64,6 +64,26 @@ Criteria recordFindCriteria(Entity e, const RecordFindCriteria& c);
 // there (nothing deleted).
 bool deleteRecord(tInventory& inv, Entity e, std::int64_t id);
 
+// Duplicate, each one transaction (the record maintenance windows open the
+// copy afterwards). Each returns the copy's identifier: the last identifier
+// plus 1.
+// - facility: with copyItems, every item of the source facility except
+//   inactive and dead ones (status 1 and 2) is copied into the new facility
+//   with its valuations, quantity on hand and on order at 0, under a
+//   progress window "Adding to Item List";
+// - super item: with a facility, each component of the source whose item
+//   exists at that facility (and is no component there yet) becomes a
+//   component of the copy at that facility; without one the copy has none;
+// - the others: the record under its new identifier.
+std::int64_t duplicateRecord(tInventory& inv, Entity e, std::int64_t id, bool copyItems = false,
+                             std::optional<int> superFacility = std::nullopt);
+// An item's copy for the maintenance window: the same ItemID at facility 0,
+// valuations, quantity on hand and on order at 0.
+void duplicateItem(tInventory& inv, int facility, double item);
+// The facilities a super item's copy may take its components from: every
+// facility but that of the source's first component.
+std::vector<int> superDuplicateFacilities(tInventory& inv, std::int64_t superItem);
+
 // Copies every changed item type into its items (the item type list does
 // this when it closes): each field of the type that is not blank goes to
 // every item of that type, whose DateLastChanged is stamped; the type's

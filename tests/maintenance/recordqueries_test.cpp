@@ -187,6 +187,63 @@ TEST_F(RecordQueriesTest, DeletingAFacilityTakesItsPollingRecordAndAMissingRecor
     EXPECT_EQ(inv.LocationList->GetLocationList().size(), 5u);
 }
 
+TEST_F(RecordQueriesTest, DuplicatingAFacilityCopiesItsLiveItemsWithNoStockOnlyWhenAsked) {
+    auto i = *inv.ItemList->GetItem(1, 10);
+    i.QuantityOnHand = 5;
+    i.FIFOTotalAmount = Money::parse("12.5");
+    i.AvgCostPerUnit = Money::parse("2.5");
+    i.OnOrder = 3;
+    i.Price1 = Money::parse("4");
+    inv.ItemList->SaveItem(1, i, 10);
+    auto dead = *inv.ItemList->GetItem(1, 11);
+    dead.ItemStatus = 2;
+    inv.ItemList->SaveItem(1, dead, 11);
+
+    EXPECT_EQ(duplicateRecord(inv, Entity::Facility, 1, false), 6);
+    EXPECT_EQ(inv.FacilityList->GetFacility(6)->FacilityName, "O'Brien Supply");
+    EXPECT_FALSE(inv.ItemList->GetItem(6, 10));
+
+    EXPECT_EQ(duplicateRecord(inv, Entity::Facility, 1, true), 7);
+    auto copy = inv.ItemList->GetItem(7, 10);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->QuantityOnHand, 0);
+    EXPECT_EQ(copy->OnOrder, 0);
+    EXPECT_EQ(copy->FIFOTotalAmount, Money());
+    EXPECT_EQ(copy->AvgCostPerUnit, Money());
+    EXPECT_EQ(copy->Price1.toString(), "4.0000");
+    EXPECT_FALSE(inv.ItemList->GetItem(7, 11));  // dead items stay behind
+}
+
+TEST_F(RecordQueriesTest, DuplicatingASuperItemTakesComponentsFromTheChosenFacility) {
+    // Super item 2 has item 11 at facility 2; its copy at facility 1 gets
+    // item 11 there. Super item 1 (item 10 at 1 and 2) copied to facility 2
+    // gets nothing: item 10 at 2 is a component already.
+    EXPECT_EQ(superDuplicateFacilities(inv, 2), (std::vector<int>{1, 3, 4, 5}));
+    const auto a = duplicateRecord(inv, Entity::SuperItem, 2, false, 1);
+    EXPECT_EQ(a, 3);
+    auto kids = inv.SuperItemList->SuperKidsList.GetKidsOf(3);
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0].ItemID, 11);
+    EXPECT_EQ(kids[0].FacilityID, 1);
+    EXPECT_TRUE(inv.SuperItemList->SuperKidsList.GetKidsOf(duplicateRecord(inv, Entity::SuperItem, 1, false, 2)).empty());
+    EXPECT_TRUE(inv.SuperItemList->SuperKidsList.GetKidsOf(duplicateRecord(inv, Entity::SuperItem, 1)).empty());
+}
+
+TEST_F(RecordQueriesTest, DuplicatingAnItemOrARecordGivesACopyToMaintain) {
+    auto i = *inv.ItemList->GetItem(2, 11);
+    i.QuantityOnHand = 9;
+    inv.ItemList->SaveItem(2, i, 11);
+    duplicateItem(inv, 2, 11);
+    auto copy = inv.ItemList->GetItem(0, 11);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->QuantityOnHand, 0);
+    EXPECT_EQ(copy->ItemName, "Gum");
+    for (Entity e : {Entity::Department, Entity::Vendor, Entity::Location, Entity::ItemType})
+        EXPECT_EQ(duplicateRecord(inv, e, 3), 6) << entityInfo(e).word;
+    EXPECT_EQ(inv.DepartmentList->GetDepartment(6)->DepartmentName, "50% Outlet");
+    EXPECT_THROW(duplicateRecord(inv, Entity::Vendor, 99), std::invalid_argument);
+}
+
 TEST_F(RecordQueriesTest, ChangedItemTypesReachTheirItemsAndOnlyTheirFilledFields) {
     auto setType = [&](double item, int facility, int type) {
         auto i = *inv.ItemList->GetItem(facility, item);
