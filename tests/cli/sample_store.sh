@@ -24,13 +24,19 @@ for kind in '"EntryType": 1' '"EntryType": 2' '"EntryType": 3' '"EntryType": 4' 
     grep -q "$kind" <<<"$state" || fail "no entry with $kind"
 done
 
+# The sample store holds everything the consistency check verifies.
+"$ARVOINV" --data "$work/a" check >"$work/out" 2>/dev/null || fail "check: $(cat "$work/out")"
+
 # Posted through the ledger service: a replay of the whole ledger ends where
-# the posting did (items and every line's Old/New values; the replay numbers
-# layers afresh and sets the running values to the items' sums).
+# the posting did (the running values, the items and every line's Old/New
+# values; the replay numbers layers afresh).
 section() { sed -n "/^  \"$1\": \[/,/^  \]/p"; }
+totals() { grep '^  "totals"'; }
 before=$state
 "$ARVOINV" --data "$work/a" --yes recalc --all >/dev/null 2>&1 || fail "recalc --all"
 after=$(dump "$work/a")
+[ -n "$(totals <<<"$after")" ] || fail "no totals"
+[ "$(totals <<<"$after")" = "$(totals <<<"$before")" ] || fail "the replay changed the running values"
 for s in items ledger; do
     [ "$(section $s <<<"$after")" = "$(section $s <<<"$before")" ] || fail "the replay changed the $s"
     [ -n "$(section $s <<<"$after")" ] || fail "no $s section"
