@@ -42,24 +42,12 @@ bool sameValues(const ValueSet& a, const ValueSet& b) {
            a.CostPerAvg == b.CostPerAvg && a.AmtFifo == b.AmtFifo && a.AmtLifo == b.AmtLifo && a.AmtAvg == b.AmtAvg;
 }
 
-ValueSet readValues(const db::Statement& st, int first) {
-    ValueSet v;
-    v.Qty = st.getDouble(first);
-    v.CostPerFifo = Money::fromUnits(st.getInt(first + 1));
-    v.CostPerLifo = Money::fromUnits(st.getInt(first + 2));
-    v.CostPerAvg = Money::fromUnits(st.getInt(first + 3));
-    v.AmtFifo = Money::fromUnits(st.getInt(first + 4));
-    v.AmtLifo = Money::fromUnits(st.getInt(first + 5));
-    v.AmtAvg = Money::fromUnits(st.getInt(first + 6));
-    return v;
-}
+using rows::physicalQuantityAfter;
+using rows::readValues;
 
+// ", l.Qty, l.Cost…" of a value set, after the columns before it.
 std::string valueColumns(const std::string& prefix, const char* amtWord) {
-    const auto f = rows::valueFields(prefix, amtWord);
-    std::string out;
-    for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
-        out += ", l." + q(*c);
-    return out;
+    return ", " + rows::valueColumns(prefix, amtWord, "l");
 }
 
 // One side of a kind of line: the item it moves at a facility, and where
@@ -100,13 +88,6 @@ const Side kSides[] = {
      "To", "TotalAmt", "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
      "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
 };
-
-// A physical line keeps the count in NewQty; the posting's quantity after it
-// comes from the difference (see Recalculate.cpp, which replays it so).
-double physicalQuantityAfter(double oldQty, double count) {
-    const double d = count - oldQty;
-    return d > 0 ? oldQty + d : oldQty - std::fabs(d);
-}
 
 // One movement of an item at a facility, placed on the ledger's time line.
 struct Movement {

@@ -1,5 +1,7 @@
 #include "costing/LedgerRows.h"
 
+#include <cmath>
+
 #include <cctype>
 #include <map>
 
@@ -127,6 +129,31 @@ ValueSet Columns::values(const ValueFields& f) const {
     v.AmtLifo = money(f.amtLifo);
     v.AmtAvg = money(f.amtAvg);
     return v;
+}
+
+std::string valueColumns(std::string_view prefix, std::string_view amtWord, std::string_view alias) {
+    const auto f = valueFields(prefix, amtWord);
+    std::string out;
+    for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
+        out += (out.empty() ? "" : ", ") + std::string(alias) + "." + db::Database::quote(*c);
+    return out;
+}
+
+ValueSet readValues(const db::Statement& st, int first) {
+    ValueSet v;
+    v.Qty = st.getDouble(first);
+    v.CostPerFifo = Money::fromUnits(st.getInt(first + 1));
+    v.CostPerLifo = Money::fromUnits(st.getInt(first + 2));
+    v.CostPerAvg = Money::fromUnits(st.getInt(first + 3));
+    v.AmtFifo = Money::fromUnits(st.getInt(first + 4));
+    v.AmtLifo = Money::fromUnits(st.getInt(first + 5));
+    v.AmtAvg = Money::fromUnits(st.getInt(first + 6));
+    return v;
+}
+
+double physicalQuantityAfter(double oldQty, double count) {
+    const double d = count - oldQty;
+    return d > 0 ? oldQty + d : oldQty - std::fabs(d);
 }
 
 }  // namespace arvo::costing::rows

@@ -35,6 +35,16 @@ const ValueFields& fieldsOf(std::string_view prefix, std::string_view amtWord);
 
 void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty = true);
 
+// The seven columns of a value set as a select list: "alias.Qty, alias.Cost…",
+// in the order readValues reads them.
+std::string valueColumns(std::string_view prefix, std::string_view amtWord, std::string_view alias);
+// A value set from seven result columns from `first` on, in that order.
+ValueSet readValues(const db::Statement& st, int first);
+// A physical line keeps the counted quantity in NewQty; the item's quantity
+// after the line is what the posting computed from the difference, which
+// can differ from the count in the last bit for fractional quantities.
+double physicalQuantityAfter(double oldQty, double count);
+
 // "INSERT INTO t (a, b) VALUES (?1, ?2)" for the row's fields.
 std::string insertSql(const std::string& quotedTable, const Row& row);
 // "UPDATE t SET a = ?1, b = ?2 WHERE k1 = ?3 AND k2 = ?4".

@@ -89,33 +89,9 @@ const LineSide kSides[] = {
 
 std::string q(const std::string& name) { return Database::quote(name); }
 
-std::string valueColumns(const char* prefix, const char* amtWord, const char* alias) {
-    const auto f = rows::valueFields(prefix, amtWord);
-    std::string out;
-    for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
-        out += std::string(out.empty() ? "" : ", ") + alias + "." + q(*c);
-    return out;
-}
-
-ValueSet readValues(const db::Statement& st, int first) {
-    ValueSet v;
-    v.Qty = st.getDouble(first);
-    v.CostPerFifo = Money::fromUnits(st.getInt(first + 1));
-    v.CostPerLifo = Money::fromUnits(st.getInt(first + 2));
-    v.CostPerAvg = Money::fromUnits(st.getInt(first + 3));
-    v.AmtFifo = Money::fromUnits(st.getInt(first + 4));
-    v.AmtLifo = Money::fromUnits(st.getInt(first + 5));
-    v.AmtAvg = Money::fromUnits(st.getInt(first + 6));
-    return v;
-}
-
-// A physical line keeps the counted quantity in NewQty; the item's quantity
-// after the line is what the posting computed from the difference, which
-// can differ from the count in the last bit for fractional quantities.
-double physicalQuantityAfter(double oldQty, double count) {
-    const double d = count - oldQty;
-    return d > 0 ? oldQty + d : oldQty - std::fabs(d);
-}
+using rows::physicalQuantityAfter;
+using rows::readValues;
+using rows::valueColumns;
 
 // Reads an item's values before a point of the ledger and writes them back.
 class ItemReverter {
