@@ -298,6 +298,10 @@ void TfrmArvoInventoryItemMaint::setupControls() {
     connect(actions().last(), &QAction::triggered, this, &QDialog::reject);
     addShortcut("Ctrl+D", nullptr);
 
+    // Values the window only shows.
+    for (QLineEdit* e : {ui->edtQtyOnHand, ui->edtTotalAmount, ui->edtOnOrder, ui->edtCostPerUnit,
+                         ui->edtPricingCost, ui->edtOldItemID})
+        lock(e, true);
     ui->grdLayers->setModel(layers_.get());
     ui->grdHistory->setModel(history_.get());
     for (QTableView* g : {ui->grdLayers, ui->grdHistory}) {
