@@ -18,6 +18,8 @@
 #include "controls/TBrellinEdit.h"
 #include "maintenance/gui/TfrmArvoInventoryItemList.h"
 #include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
+#include "maintenance/gui/TfrmArvoInventoryItemRptOpt.h"
+#include "report/gui/ReportPreview.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "store/ItemTypeList.h"
@@ -297,6 +299,80 @@ TEST_F(ItemMaintWindow, NextSavesTheEditAndMovesOn) {
     EXPECT_EQ(inv.ItemList->GetItem(1, 100)->ItemName, "Renamed");
     EXPECT_EQ(w->item().ItemID, 101);
     EXPECT_FALSE(child<QPushButton>(*w, "btnNext")->isEnabled());
+}
+
+TEST_F(ItemMaintWindow, TypingAnotherIdentifierSavesAndMovesThereOrOffersANewItem) {
+    open(1, 100);
+    type("edtName", "Edited");
+    type("edtItemID", "101");
+    QTest::keyClick(edit("edtItemID"), Qt::Key_Return);
+    EXPECT_EQ(w->item().ItemID, 101);
+    EXPECT_EQ(inv.ItemList->GetItem(1, 100)->ItemName, "Edited");
+
+    env.ui().answers = {Mr::No};
+    type("edtItemID", "4242");
+    QTest::keyClick(edit("edtItemID"), Qt::Key_Return);
+    EXPECT_EQ(lastMessage(),
+              "Item 4242 not found in Facility 1.  Do you want to add this Item to the Item List?");
+    EXPECT_EQ(w->item().ItemID, 101);
+    EXPECT_DOUBLE_EQ(edit("edtItemID")->AsFloat(), 101) << "No keeps the current item";
+
+    env.ui().answers = {Mr::Yes};
+    type("edtItemID", "4242");
+    QTest::keyClick(edit("edtItemID"), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edit("edtItemID")->AsFloat(), 4242);
+    type("edtName", "Brand new");
+    click("btnOK");
+    ASSERT_TRUE(inv.ItemList->GetItem(1, 4242));
+    EXPECT_EQ(inv.ItemList->GetItem(1, 4242)->ItemName, "Brand new");
+}
+
+TEST_F(ItemMaintWindow, PrintPreviewShowsThisItemOnlyWithEveryField) {
+    open(1, 101);
+    std::string printed;
+    w->showModal = [&](QDialog& d) {
+        if (auto* p = qobject_cast<ReportPreview*>(&d)) {
+            const auto& rows = p->report().rows;
+            printed = std::to_string(rows.rows.size()) + " row(s), " +
+                      std::to_string(std::get<double>(rows.rows.at(0).at(static_cast<size_t>(rows.column("ItemID")))));
+        }
+    };
+    click("btnPrintPreview");
+    EXPECT_EQ(printed, "1 row(s), 101.000000");
+    EXPECT_TRUE(env.ui().messages.empty()) << lastMessage();
+}
+
+TEST_F(ItemMaintWindow, ShowItemMaintOpensTheItemWithoutItsHistoryTab) {
+    bool shown = false;
+    ShowItemMaint(inv, 1, 101, nullptr, [&](QDialog& d) {
+        shown = true;
+        auto& m = dynamic_cast<TfrmArvoInventoryItemMaint&>(d);
+        EXPECT_EQ(m.item().ItemID, 101);
+        EXPECT_EQ(child<QTabWidget>(d, "nbkItem")->count(), 4);
+        EXPECT_TRUE(child<QPushButton>(d, "btnPrev")->isEnabled()) << "the list of every item, on this one";
+        EXPECT_FALSE(child<QPushButton>(d, "btnNext")->isEnabled());
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ItemMaintWindow, SixFieldsOrFewerChooseTheShortItemLayout) {
+    for (int chosen : {6, 7}) {
+        TfrmArvoInventoryItemRptOpt opt;
+        opt.show();
+        QTest::mouseClick(child<QPushButton>(opt, "btnClearAll"), Qt::LeftButton);
+        for (int n = 0; n < chosen; ++n) {
+            QCheckBox* box = opt.fieldBox(n * 8);  // spread over the tabs and both sets
+            child<QTabWidget>(opt, "nbkFields")->setCurrentWidget(box->parentWidget());
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        }
+        QTest::mouseClick(child<QPushButton>(opt, "btnOK"), Qt::LeftButton);
+        EXPECT_EQ(opt.result(), QDialog::Accepted);
+        EXPECT_EQ(keys::read(keys::ItemPrintShort), chosen <= 6) << chosen;
+        // Fields 0, 8, 16, 24 in the first set; 32, 40 (and 48) in the second.
+        EXPECT_EQ(keys::read(keys::entityKeys(keys::Entity::Item).PrintFields), 0x01010101);
+        EXPECT_EQ(keys::read(keys::ItemPrintFields2), chosen == 6 ? 0x101 : 0x10101);
+    }
 }
 
 // ---- The item list opens the window --------------------------------------
