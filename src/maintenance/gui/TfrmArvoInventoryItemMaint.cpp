@@ -895,13 +895,11 @@ bool TfrmArvoInventoryItemMaint::SaveItem() {
     {
         const MonthDay from{fromMonth, ui->cbxFromDay->currentIndex() + 1};
         const MonthDay to{toMonth, ui->cbxToDay->currentIndex() + 1};
+        // Worked out afresh on every save, so a season that has ended moves
+        // on to next year.
         const auto [df, dt] = seasonDates(from, to, QDate::currentDate());
-        // An unchanged season keeps its stored years.
-        if (monthDayOf(item_.DateFrom).month != from.month || monthDayOf(item_.DateFrom).day != from.day ||
-            monthDayOf(item_.DateTo).month != to.month || monthDayOf(item_.DateTo).day != to.day) {
-            e.DateFrom = df;
-            e.DateTo = dt;
-        }
+        e.DateFrom = df;
+        e.DateTo = dt;
     }
     e.ItemStatus = std::max(0, ui->cbxItemStatus->currentIndex());
     e.DefaultType = std::max(0, ui->cbxDefaultType->currentIndex());
