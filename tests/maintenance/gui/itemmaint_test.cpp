@@ -327,6 +327,35 @@ TEST_F(ItemMaintWindow, TypingAnotherIdentifierSavesAndMovesThereOrOffersANewIte
     EXPECT_EQ(inv.ItemList->GetItem(1, 4242)->ItemName, "Brand new");
 }
 
+TEST_F(ItemMaintWindow, UnitAndDayPickersFollowTheirLists) {
+    addItem(106, [](store::tInventoryItem& i) {
+        i.QuantityOnHand = 48;
+        i.ReOrderUnit1 = "Case";
+        i.PackageQty1 = 24;
+        i.ReOrderUnit3 = "Pallet";  // no quantity
+        i.DateFrom = makeTimestamp(2025, 4, 30);
+        i.DateTo = makeTimestamp(2025, 5, 31);
+    });
+    open(1, 106);
+    EXPECT_EQ(combo("cbxQtyUnit")->count(), 3) << "Single Unit and the two named units";
+    key("cbxQtyUnit", Qt::Key_Down);
+    EXPECT_EQ(line("edtQtyOnHand")->text(), "2.0000");
+    key("cbxQtyUnit", Qt::Key_Down);
+    EXPECT_EQ(lastMessage(), "Unit of Measure Quantity must be positive. Using Single Unit instead.");
+    EXPECT_EQ(combo("cbxQtyUnit")->currentIndex(), 0);
+    EXPECT_EQ(line("edtQtyOnHand")->text(), "48.0000");
+
+    // April 30 shown; February keeps no 30th, so the last day is chosen.
+    EXPECT_EQ(combo("cbxFromMonth")->currentText(), "April");
+    EXPECT_EQ(combo("cbxFromDay")->currentText(), "30");
+    key("cbxFromMonth", Qt::Key_Up, 2);
+    EXPECT_EQ(combo("cbxFromMonth")->currentText(), "February");
+    EXPECT_EQ(combo("cbxFromDay")->count(), 29);
+    EXPECT_EQ(combo("cbxFromDay")->currentText(), "29");
+    key("cbxFromMonth", Qt::Key_Home);
+    EXPECT_EQ(combo("cbxFromDay")->count(), 1) << "no month, one empty day";
+}
+
 TEST_F(ItemMaintWindow, PrintPreviewShowsThisItemOnlyWithEveryField) {
     open(1, 101);
     std::string printed;
