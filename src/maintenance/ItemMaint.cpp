@@ -108,6 +108,14 @@ void renumberItem(db::Database& db, int facility, double oldId, double newId,
     tx.commit();
 }
 
+double DoDeadItemTableUpdate(db::Database& db, int facility, double item) {
+    db::Transaction tx(db);
+    const double fresh = firstFreeDeadItemID(db);
+    renumberItem(db, facility, item, fresh);
+    tx.commit();
+    return fresh;
+}
+
 double saveMaintainedItem(tInventory& inv, store::tInventoryItem& item, int keyFacility, double keyItem, bool dead) {
     db::Database& db = inv.session().db();
     db::Transaction tx(db);
@@ -115,8 +123,7 @@ double saveMaintainedItem(tInventory& inv, store::tInventoryItem& item, int keyF
     int facility = item.FacilityID;
     if (dead) {
         const double old = keyItem;
-        const double fresh = firstFreeDeadItemID(db);
-        renumberItem(db, keyFacility, old, fresh);
+        const double fresh = DoDeadItemTableUpdate(db, keyFacility, old);
         item.OldItemID = old;
         item.ItemID = fresh;
         saveUnder = fresh;

@@ -66,8 +66,12 @@ double firstFreeDeadItemID(db::Database& db);
 void renumberItem(db::Database& db, int facility, double oldId, double newId,
                   const std::function<void(const std::string& table)>& afterTable = {});
 
+// A dead item's renumbering: renumberItem() of (facility, item) to
+// firstFreeDeadItemID(), in one transaction. Returns the new identifier.
+double DoDeadItemTableUpdate(db::Database& db, int facility, double item);
+
 // Saves the item as the window edited it: for a dead item (dead = true)
-// renumberItem() to the first free dead identifier runs first and the
+// DoDeadItemTableUpdate() runs first and the
 // record takes that identifier, keeping the old one as OldItemID; then the
 // record is saved under (its facility, its ItemID), where the row of
 // (keyFacility, keyItem) is the one edited (another key: a new row). One
