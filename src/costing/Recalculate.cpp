@@ -12,9 +12,11 @@
 
 #include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
+#include "costing/LineKinds.h"
 #include "platform/Frontend.h"
 #include "platform/StatementCache.h"
 #include "store/Catalogue.h"
+#include "store/ItemValues.h"
 
 namespace arvo::costing {
 
@@ -48,45 +50,6 @@ EntryKey keyOf(const LedgerHeader& h) {
 
 using ItemAt = std::pair<double, int>;  // item, facility
 
-// Where a line names an item at a facility, by detail table.
-struct LineSide {
-    const char* table;
-    const char* item;
-    const char* facility;
-    const char* prefix;   // of the New set
-    const char* amtWord;  // "Amt", "Total" or "TotalAmt"
-    // The order in which the posting walks an entry's lines (facility first),
-    // padded to four terms.
-    const char* order;
-    // For a line that names two items: the other one must exist too, or the
-    // replay passes the line over and its values are not the item's.
-    const char* partner;
-    bool physical;
-};
-
-const LineSide kSides[] = {
-    {"tInventoryLedgerReceiveList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryLedgerSalesList", "ItemID", "FacilityID", "New", "Amt", "l.FacilityID, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryLedgerAdjustList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryPhysicalList", "ItemID", "FacilityID", "New", "Total", "l.FacilityID, l.ItemID, l.PhysicalID, 0",
-     nullptr, true},
-    {"tInventoryLedgerTransferList", "ItemID", "FromFacility", "FromNew", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.ToFacility",
-     false},
-    {"tInventoryLedgerTransferList", "ItemID", "ToFacility", "ToNew", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.FromFacility",
-     false},
-    {"tInventorySuperManualTransferList", "FromItemID", "FacilityID", "FromNew", "TotalAmt",
-     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.ToItemID AND i.FacilityID = l.FacilityID", false},
-    {"tInventorySuperManualTransferList", "ToItemID", "FacilityID", "ToNew", "TotalAmt",
-     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
-};
-
 std::string q(const std::string& name) { return Database::quote(name); }
 
 using rows::physicalQuantityAfter;
@@ -96,18 +59,24 @@ using rows::valueColumns;
 // Reads an item's values before a point of the ledger and writes them back.
 class ItemReverter {
 public:
-    explicit ItemReverter(Database& db) : db_(db), cache_(db) {
-        for (const LineSide& s : kSides) {
-            std::string sql = "SELECT coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID, " +
-                              std::string(s.order) + ", " + valueColumns(s.prefix, s.amtWord, "l") +
-                              (s.physical ? ", l.OldQty" : "") + " FROM " + q(s.table) +
-                              " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." + q(s.item) +
-                              " = ?1 AND l." + q(s.facility) +
-                              " = ?2 AND (coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID) "
-                              "< (?3, ?4, ?5)";
-            if (s.partner) sql += std::string(" AND EXISTS (SELECT 1 FROM tInventoryItemList i WHERE ") + s.partner + ")";
-            sql += " ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC LIMIT 1";
-            lineSql_.push_back(std::move(sql));
+    explicit ItemReverter(Database& db) : cache_(db), items_(db) {
+        // Per side of every kind of line: the line's place on the time line
+        // (kPlace terms), its New set, and for a count the quantity before it.
+        for (const kinds::LineKind& kind : kinds::lineKinds()) {
+            for (size_t side = 0; side < kind.sides.size(); ++side) {
+                const kinds::SideInfo& s = kind.sides[side];
+                std::string sql = "SELECT coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID, " +
+                                  kind.orderTerms("l") + ", " + rows::valueColumns(*s.after, "l") +
+                                  (kind.countIsInput ? ", l." + q(s.before->qty) : std::string()) + " FROM " +
+                                  q(kind.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
+                                  q(s.item) + " = ?1 AND l." + q(s.facility) +
+                                  " = ?2 AND (coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID) "
+                                  "< (?3, ?4, ?5)";
+                if (const std::string other = kind.otherSideIs(side, "i", "l"); !other.empty())
+                    sql += " AND EXISTS (SELECT 1 FROM tInventoryItemList i WHERE " + other + ")";
+                sql += " ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC LIMIT 1";
+                lines_.push_back({std::move(sql), kind.countIsInput});
+            }
         }
         for (const char* side : {"From", "To"}) {
             autoSql_.push_back(std::string("SELECT coalesce(DateTime, ?3), LineNumber, ") +
@@ -126,8 +95,8 @@ public:
                                  std::int64_t, std::int64_t>;
         std::optional<Order> bestLine;
         ValueSet lineValues;
-        for (size_t i = 0; i < lineSql_.size(); ++i) {
-            auto& st = cache_.get(lineSql_[i]);
+        for (const LineQuery& line : lines_) {
+            auto& st = cache_.get(line.sql);
             st.bind(1, x.first).bind(2, x.second).bind(3, start.dateTime).bind(4, start.entryDateTime);
             st.bind(5, start.ledgerId).bind(6, kMinKey);
             StepGuard guard(st);
@@ -135,8 +104,9 @@ public:
             Order o{st.getInt(0), st.getInt(1), st.getInt(2), st.getInt(3), st.getInt(4), st.getInt(5), st.getInt(6)};
             if (bestLine && !(*bestLine < o)) continue;
             bestLine = o;
-            lineValues = readValues(st, 7);
-            if (kSides[i].physical) lineValues.Qty = physicalQuantityAfter(st.getDouble(14), lineValues.Qty);
+            lineValues = readValues(st, kPlace);
+            if (line.countIsInput)
+                lineValues.Qty = physicalQuantityAfter(st.getDouble(kPlace + rows::kValueColumns), lineValues.Qty);
         }
         std::optional<std::pair<std::int64_t, std::int64_t>> bestAuto;
         ValueSet autoValues;
@@ -158,28 +128,22 @@ public:
     }
 
     // False when the item does not exist at the facility.
-    bool write(const ItemAt& x, const ValueSet& v) {
-        auto& st = cache_.get(
-            "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
-            "AvgTotalAmount = ?4, FIFOCostPerUnit = ?5, LIFOCostPerUnit = ?6, AVGCostPerUnit = ?7 "
-            "WHERE ItemID = ?8 AND FacilityID = ?9");
-        st.bindAll(v.Qty, v.AmtFifo.units(), v.AmtLifo.units(), v.AmtAvg.units(), v.CostPerFifo.units(),
-                   v.CostPerLifo.units(), v.CostPerAvg.units(), x.first, x.second);
-        st.run();
-        return db_.changes() > 0;
-    }
+    bool write(const ItemAt& x, const ValueSet& v) { return items_.setValuation(x.first, x.second, valuationOf(v)); }
 
-    bool exists(const ItemAt& x) {
-        auto& st = cache_.get("SELECT 1 FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
-        st.bindAll(x.first, x.second);
-        StepGuard guard(st);
-        return st.step();
-    }
+    bool exists(const ItemAt& x) { return items_.exists(x.first, x.second); }
 
 private:
-    Database& db_;
+    // The terms that place a line: its entry's DateTime, EntryDateTime and
+    // LedgerID, then the four posting order terms.
+    static constexpr int kPlace = 7;
+    struct LineQuery {
+        std::string sql;
+        bool countIsInput;
+    };
     StatementCache cache_;
-    std::vector<std::string> lineSql_, autoSql_;
+    store::ItemValues items_;
+    std::vector<LineQuery> lines_;
+    std::vector<std::string> autoSql_;
 };
 
 // Items named by the lines of one entry.
@@ -187,10 +151,10 @@ class EntryItems {
 public:
     explicit EntryItems(Database& db) : cache_(db) {}
     void collect(const LedgerHeader& h, std::set<ItemAt>& out) {
-        for (const LineSide& s : kSides) {
-            if (std::string(s.table) != detailTableName(h.Type)) continue;
+        const kinds::LineKind& kind = kinds::lineKind(h.Type);
+        for (const kinds::SideInfo& s : kind.sides) {
             auto& st = cache_.get(std::string("SELECT DISTINCT ") + q(s.item) + ", " + q(s.facility) + " FROM " +
-                                  q(s.table) + " WHERE LedgerID = ?1");
+                                  q(kind.table) + " WHERE LedgerID = ?1");
             st.bind(1, h.LedgerID);
             StepGuard guard(st);
             while (st.step()) out.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
@@ -202,20 +166,13 @@ private:
 };
 
 // Every item that any line or automatic transfer names starts again from
-// zero before a replay of the whole ledger.
-void resetMovedItems(Database& db) {
-    std::string where;
-    for (const LineSide& s : kSides) {
-        where += std::string(where.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + q(s.table) + " l WHERE l." +
-                 q(s.item) + " = tInventoryItemList.ItemID AND l." + q(s.facility) + " = tInventoryItemList.FacilityID)";
-    }
-    for (const char* side : {"FromItemID", "ToItemID"})
-        where += std::string(" OR EXISTS (SELECT 1 FROM ") + q(kAuto) + " a WHERE a." + side +
-                 " = tInventoryItemList.ItemID AND a.FacilityID = tInventoryItemList.FacilityID)";
-    db.exec(
-        "UPDATE tInventoryItemList SET QuantityOnHand = 0, FIFOTotalAmount = 0, LIFOTotalAmount = 0, "
-        "AvgTotalAmount = 0, FIFOCostPerUnit = 0, LIFOCostPerUnit = 0, AVGCostPerUnit = 0 WHERE " +
-        where);
+// zero before a replay of the whole ledger; returns the number of items.
+int resetMovedItems(Database& db) {
+    std::vector<store::ItemNaming> namings;
+    for (const kinds::LineKind& kind : kinds::lineKinds())
+        for (const kinds::SideInfo& s : kind.sides) namings.push_back({kind.table, s.item, s.facility});
+    for (const char* side : {"FromItemID", "ToItemID"}) namings.push_back({kAuto, side, "FacilityID"});
+    return store::ItemValues(db).resetNamedBy(namings);
 }
 
 // Reads the ledger in the "Descending" order from the newest end, so that a
@@ -521,8 +478,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         } else {
             // The whole ledger from nothing: no generation describes what
             // the layers will hold, and journaling stops with them.
-            resetMovedItems(db);
-            result.itemsReverted = db.changes();
+            result.itemsReverted = resetMovedItems(db);
             snapshots.discardAndEmpty();
             setPosition(bar, 13);
         }
@@ -539,7 +495,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         // Batched, the lines are also read ahead a chunk of entries at a
         // time, one query per kind of line (entry by entry, each entry reads
         // its own, as a commit does).
-        constexpr std::int64_t kReadAhead = 256;
+        constexpr std::int64_t kReadAhead = LineReadAhead::kEntries;
         for (std::int64_t i = first - 1; i >= 0; --i) {
             const LedgerHeader& h = desc[static_cast<size_t>(i)];
             const std::int64_t n = first - i;  // 1 for the oldest entry replayed
@@ -570,13 +526,10 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         // Replay moved the running values again for entries they already
         // held; the items' totals are what the stock is worth.
         {
-            auto st = db.prepare(
-                "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
-                "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
-            st.step();
-            inventory_.FIFOValue = Money::fromUnits(st.getInt(0));
-            inventory_.LIFOValue = Money::fromUnits(st.getInt(1));
-            inventory_.AVGValue = Money::fromUnits(st.getInt(2));
+            const store::ItemValuation sums = store::ItemValues(db).totals();
+            inventory_.FIFOValue = sums.FIFOTotalAmount;
+            inventory_.LIFOValue = sums.LIFOTotalAmount;
+            inventory_.AVGValue = sums.AvgTotalAmount;
         }
         inventory_.saveTotals();
         clearRecalculation(db);
