@@ -29,6 +29,11 @@
 #include "store/LocationList.h"
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
+#include "maintenance/gui/TfrmArvoInventoryItemFind.h"
+#include "maintenance/gui/TfrmArvoInventoryItemList.h"
+#include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
+#include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
+#include <QTabWidget>
 #include "platform/Engine.h"
 #include "platform/gui/GuiFrontend.h"
 
@@ -223,6 +228,39 @@ int main(int argc, char** argv) {
     record(maint::Entity::ItemType, types, "itemtype-reorder", 2);
     record(maint::Entity::SuperItem, inv->SuperItemList->GetSuperItemList(), "superitem");
 
+    // Maintenance: the hub, the item list, the item find and each tab of the
+    // item window (closed with Cancel, nothing saved).
+    {
+        maint::TfrmArvoInventoryMaintenance hub(inv, &main);
+        hub.showModal = [](QDialog&) {};
+        shoot(hub, "maintenance");
+        hub.hide();
+        maint::TfrmArvoInventoryItemList list(inv, &main);
+        list.showModal = [&](QDialog& d) {
+            if (auto* find = qobject_cast<maint::TfrmArvoInventoryItemFind*>(&d)) {
+                shoot(*find, "item-find");
+                return;
+            }
+            auto* item = qobject_cast<maint::TfrmArvoInventoryItemMaint*>(&d);
+            if (!item) return;
+            auto* tabs = child<QTabWidget>(*item, "nbkItem");
+            const char* names[] = {"item-general", "item-pricing", "item-reorder", "item-status", "item-history"};
+            for (int t = 0; tabs && t < tabs->count() && t < 5; ++t) {
+                tabs->setCurrentIndex(t);
+                shoot(*item, names[t]);
+            }
+            click(*item, "btnCancel");
+        };
+        settle(list);
+        // An item with movements: a few rows down the sample store's list.
+        if (auto* grid = child<QTableView>(list, "grdItems")) {
+            for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Down);
+        }
+        shoot(list, "item-list");
+        click(list, "btnFind");
+        click(list, "btnMaintain");
+        list.hide();
+    }
     setFrontend(nullptr);
     return 0;
 }

@@ -12,7 +12,10 @@
 #include "maintenance/ItemQueries.h"
 #include "maintenance/gui/ListTableModel.h"
 #include "maintenance/gui/MasterTransferWindows.h"
+#include "maintenance/RecordQueries.h"
+#include "maintenance/gui/TfrmArvoInventoryItemRptOpt.h"
 #include "maintenance/gui/TfrmArvoInventoryItemFind.h"
+#include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
 #include "store/ItemList.h"
 #include "ui_TfrmArvoInventoryItemList.h"
 
@@ -35,12 +38,12 @@ TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWid
     QMenu* advanced = menuBar_->addMenu("&Advanced");
     QMenu* print = menuBar_->addMenu("&Print");
 
-    // New, Maintain and Duplicate open the item maintenance window, which
-    // is not part of the program yet: they stay disabled. Items have no
-    // Delete; the entry and its key are there and do nothing.
-    addCommand(items, ui->btnNew, "&New", "Ctrl+N", nullptr);
-    addCommand(items, ui->btnMaintain, "&Maintain", "Ctrl+M", nullptr);
-    addCommand(items, ui->btnDuplicate, "D&uplicate", "Ctrl+U", nullptr);
+    // Items have no Delete; the entry and its key are there and do nothing.
+    enabledOnActivation_.push_back(addCommand(items, ui->btnNew, "&New", "Ctrl+N", &TfrmArvoInventoryItemList::newItem));
+    rowCommands_.push_back(
+        addCommand(items, ui->btnMaintain, "&Maintain", "Ctrl+M", &TfrmArvoInventoryItemList::maintainItem));
+    rowCommands_.push_back(
+        addCommand(items, ui->btnDuplicate, "D&uplicate", "Ctrl+U", &TfrmArvoInventoryItemList::duplicateItem));
     addCommand(items, nullptr, "&Delete", "Ctrl+D", nullptr);
     enabledOnActivation_.push_back(
         addCommand(items, ui->btnUpdatePrices, "Update P&rices", "Ctrl+R", &TfrmArvoInventoryItemList::updatePrices));
@@ -51,7 +54,8 @@ TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWid
         addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &TfrmArvoInventoryItemList::importFile));
     enabledOnActivation_.push_back(
         addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &TfrmArvoInventoryItemList::exportFile));
-    addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", nullptr);
+    enabledOnActivation_.push_back(addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P",
+                                              &TfrmArvoInventoryItemList::printPreview));
     Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
     close.entry = menuBar_->addAction("C&lose");
     close.entry->setEnabled(false);
@@ -66,6 +70,9 @@ TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWid
     ui->grdItems->horizontalHeader()->setSectionsClickable(true);
     connect(ui->grdItems->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmArvoInventoryItemList::sortBy);
+    connect(ui->grdItems, &QTableView::doubleClicked, this, [this] {
+        if (ui->btnMaintain->isEnabled()) maintainItem();
+    });
 }
 
 TfrmArvoInventoryItemList::~TfrmArvoInventoryItemList() = default;
@@ -109,6 +116,7 @@ void TfrmArvoInventoryItemList::firstActivation() {
         if (model_->rowCount() > 0) ui->grdItems->selectRow(0);
         updateCounter();
         for (const Command& c : enabledOnActivation_) c.setEnabled(true);
+        updateRowCommands();
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }
@@ -189,6 +197,83 @@ void TfrmArvoInventoryItemList::updatePrices() {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }
     reloadKeepingPlace();
+}
+
+void TfrmArvoInventoryItemList::updateRowCommands() {
+    const bool rows = model_ && model_->rowCount() > 0;
+    for (const Command& c : rowCommands_) c.setEnabled(rows);
+}
+
+namespace {
+
+// Prev and Next of the maintenance window walk the list's grid.
+class GridNavigator : public ItemMaintNavigator {
+public:
+    GridNavigator(TfrmArvoInventoryItemList& list, ListTableModel& model, QTableView& grid)
+        : list_(list), model_(model), grid_(grid) {}
+    int count() override { return model_.rowCount(); }
+    int row() override { return list_.currentRow(); }
+    std::pair<int, double> keyAt(int row) override {
+        const auto key = model_.key(row);
+        return {static_cast<int>(integerValue(key[1])), std::get<double>(key[0])};
+    }
+    void setRow(int row) override { grid_.selectRow(row); }
+    void reloadAt(int facility, double item) override {
+        model_.reload();
+        list_.moveTo({db::Value(item), db::Value(std::int64_t{facility})});
+    }
+
+private:
+    TfrmArvoInventoryItemList& list_;
+    ListTableModel& model_;
+    QTableView& grid_;
+};
+
+}  // namespace
+
+void TfrmArvoInventoryItemList::openMaint(int facility, double item) {
+    try {
+        GridNavigator nav(*this, *model_, *ui->grdItems);
+        TfrmArvoInventoryItemMaint w(InventoryObj, ItemMaintLists::build(*InventoryObj), &nav, true, this);
+        w.showModal = showModal;
+        w.LoadItem(facility, item);
+        showModal(w);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+    reloadKeepingPlace();
+    updateRowCommands();
+}
+
+void TfrmArvoInventoryItemList::newItem() {
+    const int row = currentRow();
+    const int facility = row >= 0 ? static_cast<int>(integerValue(model_->key(row)[1])) : 1;
+    openMaint(facility, -1);
+}
+
+void TfrmArvoInventoryItemList::maintainItem() {
+    const int row = currentRow();
+    if (row < 0) return;
+    const auto key = model_->key(row);
+    openMaint(static_cast<int>(integerValue(key[1])), std::get<double>(key[0]));
+}
+
+void TfrmArvoInventoryItemList::duplicateItem() {
+    const int row = currentRow();
+    if (row < 0) return;
+    const auto key = model_->key(row);
+    const double item = std::get<double>(key[0]);
+    try {
+        maint::duplicateItem(*InventoryObj, static_cast<int>(integerValue(key[1])), item);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        return;
+    }
+    openMaint(0, item);
+}
+
+void TfrmArvoInventoryItemList::printPreview() {
+    runItemPrintPreview(*InventoryObj, this, showModal);
 }
 
 }  // namespace arvo::maint

@@ -2,10 +2,11 @@
 // as they scroll, with the record counter, Find, Filter, a sort by any
 // column title, and Update Prices.
 //
-// New, Maintain and Duplicate open the item maintenance window and stay
-// disabled until it exists; items have no Delete (they are retired through
-// their status). Import, Export and Print Preview follow with their option
-// windows.
+// New, Maintain and Duplicate open the item maintenance window (Duplicate
+// on a copy of the current item at facility 0, where the user chooses its
+// facility); Maintain and Duplicate only while the list has rows. Items have
+// no Delete (they are retired through their status). Import, Export and
+// Print Preview have their option windows.
 #pragma once
 
 #include <QDialog>
@@ -75,12 +76,19 @@ private:
     void exportFile();
     void importFile();
     void reloadKeepingPlace();
+    void newItem();
+    void maintainItem();
+    void duplicateItem();
+    void printPreview();
+    void openMaint(int facility, double item);
+    void updateRowCommands();
 
     std::unique_ptr<Ui::TfrmArvoInventoryItemList> ui;
     std::unique_ptr<ListTableModel> model_;
     QMenuBar* menuBar_ = nullptr;
     bool firstActivation_ = true;
     std::vector<Command> enabledOnActivation_;
+    std::vector<Command> rowCommands_;  // Maintain and Duplicate
 };
 
 }  // namespace arvo::maint

@@ -12,6 +12,7 @@
 #include "maintenance/gui/MasterPrintWindows.h"
 #include "maintenance/gui/TfrmArvoInventoryGetFacility.h"
 #include "maintenance/gui/TfrmArvoInventoryItemFind.h"
+#include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
 #include "store/FacilityList.h"
 #include "ui_SuperItemMaintForm.h"
 
@@ -21,16 +22,9 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-TfrmArvoInventorySuperItemMaint::ItemMaintainer& defaultMaintainer() {
-    static TfrmArvoInventorySuperItemMaint::ItemMaintainer m;
-    return m;
-}
-
 const char* kNeedsSalesUnit = "Item must have a Quantity Sold In Greater Than 0, Do you want to Maintain Item?";
 
 }  // namespace
-
-void TfrmArvoInventorySuperItemMaint::setDefaultItemMaintainer(ItemMaintainer m) { defaultMaintainer() = std::move(m); }
 
 TfrmArvoInventorySuperItemMaint::TfrmArvoInventorySuperItemMaint(tInventory* inventory, RecordListWindow* list,
                                                                  QWidget* parent)
@@ -65,7 +59,10 @@ TfrmArvoInventorySuperItemMaint::TfrmArvoInventorySuperItemMaint(tInventory* inv
     connect(ui->btnFindItem, &QPushButton::clicked, this, &TfrmArvoInventorySuperItemMaint::findItem);
     connect(ui->btnMaintainItem, &QPushButton::clicked, this, &TfrmArvoInventorySuperItemMaint::maintainItem);
     setupCommands();
-    setItemMaintainer(defaultMaintainer());
+    // The item window, on the same inventory; the caller's seam shows it.
+    setItemMaintainer([this](QWidget* parent, int facility, double item) {
+        ShowItemMaint(*InventoryObj, facility, item, parent, showModal);
+    });
 }
 
 TfrmArvoInventorySuperItemMaint::~TfrmArvoInventorySuperItemMaint() = default;

@@ -8,9 +8,9 @@
 // (one transaction). A copy made by Duplicate, with the components it took
 // from another facility, is removed again by Cancel until it is saved.
 //
-// Maintain Item opens the item window through ItemMaintainer; while none
-// is set the command stays disabled and an item without a sales unit
-// cannot be added.
+// Maintain Item opens the item window (ShowItemMaint) and brings the
+// component's row up to date afterwards; an item without a sales unit is
+// offered to the item window before it can be added.
 #pragma once
 
 #include <functional>
@@ -38,11 +38,10 @@ public:
     std::int64_t recordId() const override { return record_.SuperItemId; }
 
     // Opens the item window for (facility, item); item -1 for a new item
-    // of that facility. Set by whoever can open it.
+    // of that facility. ShowItemMaint unless replaced (tests); an empty one
+    // disables Maintain Item.
     using ItemMaintainer = std::function<void(QWidget* parent, int facility, double item)>;
     void setItemMaintainer(ItemMaintainer m);
-    // Every window made afterwards starts with this one.
-    static void setDefaultItemMaintainer(ItemMaintainer m);
 
     // The total in thousandths of a sales unit, and the components shown.
     std::int64_t total() const { return total_; }

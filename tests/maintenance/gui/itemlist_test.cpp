@@ -107,10 +107,9 @@ TEST_F(ItemListWindow, OpensInFacilityOrderWithTheCounterAndOnlyWorkingCommands)
     EXPECT_EQ(counter(), "1 of 5");
     QTest::keyClick(child<QTableView>(*w, "grdItems"), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(counter(), "5 of 5");
-    for (const char* on : {"btnFind", "btnFilter", "btnUpdatePrices", "btnImport", "btnExport", "btnClose"})
+    for (const char* on : {"btnFind", "btnFilter", "btnUpdatePrices", "btnImport", "btnExport", "btnClose", "btnNew",
+                           "btnMaintain", "btnDuplicate", "btnPrintPreview"})
         EXPECT_TRUE(child<QPushButton>(*w, on)->isEnabled()) << on;
-    for (const char* off : {"btnNew", "btnMaintain", "btnDuplicate", "btnPrintPreview"})
-        EXPECT_FALSE(child<QPushButton>(*w, off)->isEnabled()) << off;
 }
 
 TEST_F(ItemListWindow, FindTakesTheTypedTextLiterallyAndMovesTheGrid) {

@@ -107,9 +107,9 @@ struct SaveCheck {
 };
 void PrintTo(const SaveCheck& c, std::ostream* os) { *os << c.name; }
 
-class SaveChecks : public MaintWindows, public ::testing::WithParamInterface<SaveCheck> {};
+class RecordSaveChecks : public MaintWindows, public ::testing::WithParamInterface<SaveCheck> {};
 
-TEST_P(SaveChecks, RefuseWithTheirMessageAndFocusAndKeepTheWindowOpen) {
+TEST_P(RecordSaveChecks, RefuseWithTheirMessageAndFocusAndKeepTheWindowOpen) {
     const SaveCheck& c = GetParam();
     auto w = open(c.entity, c.id);
     if (c.entity == Entity::Department && c.id < 0) retype(child<QLineEdit>(*w, "edtName"), "Fresh");
@@ -124,7 +124,7 @@ TEST_P(SaveChecks, RefuseWithTheirMessageAndFocusAndKeepTheWindowOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RecordWindows, SaveChecks,
+    RecordWindows, RecordSaveChecks,
     ::testing::Values(
         SaveCheck{"FacilityBlankName", Entity::Facility, 1, "edtName", "", "Please enter a Facility Name", "edtName"},
         SaveCheck{"VendorBlankName", Entity::Vendor, 2, "edtName", "  ", "Please enter a Vendor Name", "edtName"},
@@ -247,8 +247,18 @@ TEST_F(MaintWindows, SuperItemComponentsAddUpInThousandthsAndFollowTheRules) {
     item(2, 102, 1, 1);
     item(1, 103, 1, 1);
     inv.SuperItemList->SuperKidsList.SaveSuperKids(2, 103, 1, {2, 103, 1});
+    item(1, 104, 0, 2);  // no sales unit yet
     auto w = open(Entity::SuperItem, 4);
     auto& s = static_cast<TfrmArvoInventorySuperItemMaint&>(*w);
+    // The item window, as the user would use it: 104 gets its sales unit.
+    std::vector<std::string> maintained;
+    s.setItemMaintainer([&](QWidget*, int facility, double id) {
+        maintained.push_back(std::to_string(facility) + "/" + store::numberText(id));
+        auto i = inv.ItemList->GetItem(facility, id);
+        if (!i) return;
+        i->SalesUnit = 4;
+        inv.ItemList->SaveItem(facility, *i, id);
+    });
     retype(child<QLineEdit>(s, "edtName"), "Case");
     auto* id = child<QLineEdit>(s, "edtItem");
     auto addItem = [&](const char* text) {
@@ -263,11 +273,24 @@ TEST_F(MaintWindows, SuperItemComponentsAddUpInThousandthsAndFollowTheRules) {
     child<QComboBox>(s, "cbxUnit")->setCurrentIndex(1);
     EXPECT_EQ(child<QLineEdit>(s, "edtTotal")->text(), "25.0000");
     addItem("103");
+    env.ui().answers = {Mr::No};
     addItem("102");
-    EXPECT_EQ(env.ui().texts(), (std::vector<std::string>{"This Item is already assigned to another Super Item",
-                                                           "Cannot use Items in a different Facility",
-                                                           "Please Enter an Item ID"}));
     EXPECT_EQ(s.kids().size(), 2u);
+    env.ui().answers = {Mr::Yes};
+    addItem("104");
+    EXPECT_EQ(maintained, std::vector<std::string>{"1/104"});
+    EXPECT_EQ(env.ui().texts(),
+              (std::vector<std::string>{
+                  "This Item is already assigned to another Super Item",
+                  "This Item not found in the same Facility as the other Items in this Super Item. Do you want to "
+                  "add it to this Facility?",
+                  "Please Enter an Item ID",
+                  "Item must have a Quantity Sold In Greater Than 0, Do you want to Maintain Item?"}));
+    ASSERT_EQ(s.kids().size(), 3u);
+    EXPECT_EQ(s.total(), 25000 + 8000);  // 4 x 2 on hand
+    retype(id, "104");
+    QTest::keyClick(id, Qt::Key_Return);
+    click(s, "btnRemove");
     // Removing brings the total down; the table changes on save only.
     retype(id, "100");
     QTest::keyClick(id, Qt::Key_Return);
