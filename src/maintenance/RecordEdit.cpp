@@ -129,7 +129,7 @@ std::optional<std::string> kidRefusal(tInventory& inv, int superItem, std::optio
 }
 
 void saveSuperItem(tInventory& inv, const store::tInventorySuperItem& r, std::optional<int> loaded,
-                   const std::vector<double>& items, std::optional<int> facility) {
+                   const std::vector<KidKey>& listed) {
     auto& supers = *inv.SuperItemList;
     auto& kids = supers.SuperKidsList;
     db::Transaction tx(inv.session().db());
@@ -142,23 +142,22 @@ void saveSuperItem(tInventory& inv, const store::tInventorySuperItem& r, std::op
         kids.DeleteKidsOf(*loaded);
     }
     supers.SaveSuperItem(id, r);
-    if (!items.empty() && !facility) throw RecordRefused("The items of a super item need a facility");
-    for (double item : items) {
-        // Components already in place keep their place even when their
-        // item has since gone inactive.
-        if (kids.GetSuperKids(id, item, *facility)) continue;
-        auto rec = inv.ItemList->GetItem(*facility, item);
-        if (!rec) throw RecordRefused("Item " + store::numberText(item) + " not found in facility " +
-                                      std::to_string(*facility));
-        if (auto why = kidRefusal(inv, id, facility, *rec)) throw RecordRefused(*why);
+    for (const KidKey& k : listed) {
+        if (kids.GetSuperKids(id, k.item, k.facility)) continue;
+        auto rec = inv.ItemList->GetItem(k.facility, k.item);
+        if (!rec) throw RecordRefused("Item " + store::numberText(k.item) + " not found in facility " +
+                                      std::to_string(k.facility));
+        for (const KidKey& other : listed)
+            if (other.facility != k.facility) throw RecordRefused("Cannot use Items in a different Facility");
+        if (auto why = kidRefusal(inv, id, k.facility, *rec)) throw RecordRefused(*why);
     }
     for (const auto& kid : kids.GetKidsOf(id)) {
-        bool listed = false;
-        for (double item : items) listed = listed || (kid.ItemID == item && facility && kid.FacilityID == *facility);
-        if (!listed) kids.DeleteSuperKids(id, kid.ItemID, kid.FacilityID);
+        bool keep = false;
+        for (const KidKey& k : listed) keep = keep || (kid.ItemID == k.item && kid.FacilityID == k.facility);
+        if (!keep) kids.DeleteSuperKids(id, kid.ItemID, kid.FacilityID);
     }
-    for (double item : items)
-        if (!kids.GetSuperKids(id, item, *facility)) kids.SaveSuperKids(id, item, *facility, {id, item, *facility});
+    for (const KidKey& k : listed)
+        if (!kids.GetSuperKids(id, k.item, k.facility)) kids.SaveSuperKids(id, k.item, k.facility, {id, k.item, k.facility});
     tx.commit();
 }
 

@@ -71,10 +71,18 @@ double totalInUnit(std::int64_t total, double salesUnit);
 std::optional<std::string> kidRefusal(tInventory& inv, int superItem, std::optional<int> facility,
                                       const store::tInventoryItem& item);
 
-// Saves a super item with its components (items of `facility`): missing
-// component rows are added, rows of items no longer listed are removed.
-// Refused when a component breaks a rule of kidRefusal.
+// A component: the item and its facility.
+struct KidKey {
+    double item;
+    int facility;
+};
+
+// Saves a super item with its components: missing component rows are
+// added, rows no longer listed are removed. A component being added must
+// pass kidRefusal and sit in the facility of every other listed component;
+// components already in place stay as they are (older data may spread a
+// super item over facilities, and a save must not lose them).
 void saveSuperItem(tInventory& inv, const store::tInventorySuperItem& r, std::optional<int> loaded,
-                   const std::vector<double>& items, std::optional<int> facility);
+                   const std::vector<KidKey>& kids);
 
 }  // namespace arvo::maint

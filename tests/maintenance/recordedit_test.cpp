@@ -175,22 +175,34 @@ TEST_F(RecordEditTest, SavingASuperItemWritesItsComponentsInOneGo) {
     item(1, 101);
     item(1, 102);
     item(2, 100);
-    saveSuperItem(inv, {1, "Case"}, std::nullopt, {100, 101}, 1);
+    saveSuperItem(inv, {1, "Case"}, std::nullopt, {{100, 1}, {101, 1}});
     EXPECT_EQ(inv.SuperItemList->SuperKidsList.GetKidsOf(1).size(), 2u);
     // 101 leaves, 102 comes.
-    saveSuperItem(inv, {1, "Case"}, 1, {100, 102}, 1);
+    saveSuperItem(inv, {1, "Case"}, 1, {{100, 1}, {102, 1}});
     const auto kids = inv.SuperItemList->SuperKidsList.GetKidsOf(1);
     ASSERT_EQ(kids.size(), 2u);
     EXPECT_EQ(kids[0].ItemID, 100);
     EXPECT_EQ(kids[1].ItemID, 102);
-    // A component of another super item stops the whole save.
+    // A component of another super item, or one in another facility, stops
+    // the whole save.
     inv.SuperItemList->SaveSuperItem(2, {2, "Kit"});
-    EXPECT_THROW(saveSuperItem(inv, {2, "Kit renamed"}, 2, {100}, 1), RecordRefused);
+    EXPECT_THROW(saveSuperItem(inv, {2, "Kit renamed"}, 2, {{100, 1}}), RecordRefused);
+    EXPECT_THROW(saveSuperItem(inv, {1, "Case renamed"}, 1, {{100, 1}, {102, 1}, {100, 2}}), RecordRefused);
     EXPECT_EQ(inv.SuperItemList->GetSuperItem(2)->SuperItemName, "Kit");
+    EXPECT_EQ(inv.SuperItemList->GetSuperItem(1)->SuperItemName, "Case");
     EXPECT_TRUE(inv.SuperItemList->SuperKidsList.GetKidsOf(2).empty());
-    // Components without a facility make no sense.
-    EXPECT_THROW(saveSuperItem(inv, {3, "Loose"}, std::nullopt, {100}, std::nullopt), RecordRefused);
-    EXPECT_FALSE(inv.SuperItemList->GetSuperItem(3));
+    EXPECT_EQ(inv.SuperItemList->SuperKidsList.GetKidsOf(1).size(), 2u);
+}
+
+TEST_F(RecordEditTest, ASuperItemSpreadOverFacilitiesKeepsItsComponentsWhenSaved) {
+    item(1, 100);
+    item(2, 100);
+    auto& kids = inv.SuperItemList->SuperKidsList;
+    inv.SuperItemList->SaveSuperItem(1, {1, "Case"});
+    kids.SaveSuperKids(1, 100, 1, {1, 100, 1});
+    kids.SaveSuperKids(1, 100, 2, {1, 100, 2});
+    saveSuperItem(inv, {1, "Case of 12"}, 1, {{100, 1}, {100, 2}});
+    EXPECT_EQ(kids.GetKidsOf(1).size(), 2u);
 }
 
 TEST_F(RecordEditTest, OnlyTemplateFieldsMakeAnItemTypeChanged) {

@@ -40,6 +40,9 @@ TfrmArvoInventorySuperItemMaint::TfrmArvoInventorySuperItemMaint(tInventory* inv
     ui->edtItem->setRangeHigh("99999999999999");
     ui->edtTotal->setEditMask("000000000000.0000");
     ui->edtTotal->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* narrow : std::initializer_list<QWidget*>{ui->edtID, ui->edtItem, ui->cbxFacilityID, ui->edtTotal})
+        narrow->setMaximumWidth(160);
+    for (QComboBox* names : {ui->cbxFacilityName, ui->cbxUnit}) names->setMinimumContentsLength(24);
     auto* grid = ui->grdKids;
     grid->setColumnCount(3);
     grid->setHorizontalHeaderLabels({"Item ID", "Item Name", "Quantity"});
@@ -366,9 +369,9 @@ bool TfrmArvoInventorySuperItemMaint::saveRecord() {
     }
     store::tInventorySuperItem r = record_;
     r.SuperItemName = ui->edtName->text().toStdString();
-    std::vector<double> items;
-    for (const auto& k : kids_) items.push_back(k.ItemID);
-    maint::saveSuperItem(*InventoryObj, r, loadedId(), items, facility_);
+    std::vector<KidKey> kids;
+    for (const auto& k : kids_) kids.push_back({k.ItemID, k.FacilityID});
+    maint::saveSuperItem(*InventoryObj, r, loadedId(), kids);
     record_ = r;
     return true;
 }
