@@ -1,5 +1,6 @@
-// The printouts of the master lists: facilities, vendors, locations and
-// departments, each over the records whose identifier lies in a range.
+// The printouts of the master lists: facilities, vendors, locations,
+// departments, item types and super items, each over the records whose
+// identifier lies in a range.
 //
 // Field choice: a bit set as the print option windows store it (bit n the
 // n-th field of the entity's print list, masterPrintFields()). Facilities,
@@ -7,7 +8,11 @@
 // chosen-fields layout: identifier and name always, the other chosen
 // fields two to a row (caption and value), each chosen comment on a row of
 // its own below them, so no row is left empty. Departments print identifier
-// and name always and each chosen comment.
+// and name always and each chosen comment. Item types print identifier and
+// name and then rows of related fields (vendor identifier and name, the
+// prices of two levels, ...), a row when any of its fields is chosen, under
+// the headings "Pricing" and "Re-Order". Super items print their component
+// rows: identifier and name, and item and facility when bit 2 is chosen.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +40,7 @@ struct MasterPrintOptions {
     bool allFields = false;  // the all-fields layout
 };
 
-// Entities with a printout here: Facility, Vendor, Location, Department.
+// Every entity but items has its printout here.
 bool hasMasterPrint(keys::Entity e);
 Report buildMasterPrint(db::Database& db, keys::Entity e, const MasterPrintOptions& options);
 

@@ -77,5 +77,47 @@ TEST_F(MasterPrints, AllFieldsPrintEveryFieldAndAnEmptyRangeSaysSo) {
     EXPECT_NE(text(buildMasterPrint(db, keys::Entity::Facility, o)).find("No records in the range."), std::string::npos);
 }
 
+TEST_F(MasterPrints, ItemTypesPrintTheRowsOfTheChosenFieldsAndLeaveBlankFieldsEmpty) {
+    for (const char* t : {"tInventoryItemTypeList", "tInventoryVendorList", "tInventoryLocationList"})
+        store::checkTable(db, store::table(t));
+    db.exec("INSERT INTO tInventoryVendorList (VendorID, VendorName) VALUES (4, 'Acme')");
+    // Price 4 and Profit Percent 1 are blank: the type leaves them to its items.
+    db.exec("INSERT INTO tInventoryItemTypeList (ItemTypeID, ItemTypeName, PrimaryVendorID, Price1, Price4, "
+            "ProfitPercent1, ProfitPercent4, Comment2, Standing, StandingQty) VALUES "
+            "(3, 'Soft drinks', 4, 12500, NULL, NULL, 250000, 'Cold', 1, 24), (9, 'Outside', 4, 0, 0, 0, 0, '', 0, 0)");
+    MasterPrintOptions o;
+    o.fields = (1u << 1) | (1u << 5) | (1u << 12) | (1u << 19) | (1u << 24);  // vendor, price 1, comment 2,
+    o.from = 1;                                                               // standing, profit percent 4
+    o.to = 5;
+    EXPECT_EQ(text(buildMasterPrint(db, keys::Entity::ItemType, o)),
+              "--- Page 1 of 1 ---\n"
+              "page header: Printed: 2 Mar 2024 08:00:00 | Page: 1 of 1\n"
+              "title: Item Types\n"
+              "detail: 3 | Soft drinks\n"
+              "detail: Primary Vendor ID: | 4 | Primary Vendor Name: | Acme\n"
+              "detail: Comment 2: | Cold\n"
+              "detail: Pricing\n"
+              "detail: Price 1: | $1.25 | Profit Percent 1: | Price 4: | Profit Percent 4: | $25.00\n"
+              "detail: Re-Order\n"
+              "detail: Standing Order: | Yes | Quantity To Order: | 24.0000\n");
+}
+
+TEST_F(MasterPrints, SuperItemsPrintTheirComponentRowsWithItemAndFacilityWhenChosen) {
+    for (const char* t : {"tInventorySuperItemList", "tInventorySuperKidsList", "tInventoryItemList"})
+        store::checkTable(db, store::table(t));
+    db.exec("INSERT INTO tInventorySuperItemList (SuperItemID, SuperItemName) VALUES (1, 'Cola case')");
+    db.exec("INSERT INTO tInventorySuperKidsList (SuperItemID, ItemID, FacilityID) VALUES (1, 40001, 1), (1, 40002, 1)");
+    db.exec("INSERT INTO tInventoryItemList (ItemID, FacilityID, ItemName) VALUES (40001, 1, 'Cola can')");
+    MasterPrintOptions o;
+    o.fields = 7;
+    const std::string all = text(buildMasterPrint(db, keys::Entity::SuperItem, o));
+    EXPECT_NE(all.find("detail: 1 | Cola case | 40001 | Cola can | 1 | Main Street\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("detail: 1 | Cola case | 40002 | 1 | Main Street\n"), std::string::npos) << all;
+    o.fields = 3;
+    const std::string bare = text(buildMasterPrint(db, keys::Entity::SuperItem, o));
+    EXPECT_NE(bare.find("detail: 1 | Cola case\n"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("40001"), std::string::npos) << bare;
+}
+
 }  // namespace
 }  // namespace arvo::report

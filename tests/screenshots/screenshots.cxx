@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -21,6 +22,13 @@
 #include "gui/TfrmArvoInventoryMain.h"
 #include "controls/TBrellinEdit.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
+#include "maintenance/gui/RecordMaintWindows.h"
+#include "store/DepartmentList.h"
+#include "store/FacilityList.h"
+#include "store/ItemTypeList.h"
+#include "store/LocationList.h"
+#include "store/SuperItemList.h"
+#include "store/VendorList.h"
 #include "maintenance/gui/TfrmArvoInventoryItemFind.h"
 #include "maintenance/gui/TfrmArvoInventoryItemList.h"
 #include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
@@ -200,6 +208,25 @@ int main(int argc, char** argv) {
 
     next = nullptr;
     ledger.hide();
+
+    // The record maintenance windows on the first record of each list;
+    // Cancel leaves the sample store as it was.
+    auto record = [&](maint::Entity e, const std::vector<std::string>& ids, const char* name, int tab = -1) {
+        auto w = maint::makeRecordMaintWindow(e, inv, nullptr, &main);
+        w->load(ids.empty() ? 1 : std::stoll(ids.front()));
+        if (auto* tabs = w->findChild<QTabWidget*>(); tabs && tab >= 0) tabs->setCurrentIndex(tab);
+        shoot(*w, name);
+        w->reject();
+    };
+    record(maint::Entity::Facility, inv->FacilityList->GetFacilityList(), "facility");
+    record(maint::Entity::Vendor, inv->VendorList->GetVendorList(), "vendor");
+    record(maint::Entity::Location, inv->LocationList->GetLocationList(), "location");
+    record(maint::Entity::Department, inv->DepartmentList->GetDepartmentList(), "department");
+    const auto types = inv->ItemTypeList->GetItemTypeList();
+    record(maint::Entity::ItemType, types, "itemtype-general", 0);
+    record(maint::Entity::ItemType, types, "itemtype-pricing", 1);
+    record(maint::Entity::ItemType, types, "itemtype-reorder", 2);
+    record(maint::Entity::SuperItem, inv->SuperItemList->GetSuperItemList(), "superitem");
 
     // Maintenance: the hub, the item list, the item find and each tab of the
     // item window (closed with Cancel, nothing saved).

@@ -13,7 +13,9 @@ namespace arvo::maint {
 
 namespace {
 
-bool hasAllLayout(keys::Entity e) { return e != keys::Entity::Department; }
+bool hasAllLayout(keys::Entity e) {
+    return e == keys::Entity::Facility || e == keys::Entity::Vendor || e == keys::Entity::Location;
+}
 
 }  // namespace
 
@@ -27,7 +29,7 @@ MasterPrintOptionsWindow::MasterPrintOptionsWindow(keys::Entity entity, QWidget*
         auto* box = new QCheckBox(fields[bit].caption, ui->wdgFields);
         box->setObjectName(QString("chkField%1").arg(bit));
         // Departments print identifier and name always.
-        const bool always = entity == keys::Entity::Department && bit < 2;
+        const bool always = (entity == keys::Entity::Department || entity == keys::Entity::SuperItem) && bit < 2;
         box->setChecked(always || (stored >> bit) & 1u);
         box->setEnabled(!always);
         ui->gridFields->addWidget(box, static_cast<int>(bit / 2), static_cast<int>(bit % 2));
@@ -103,6 +105,16 @@ void runPrintPreview(keys::Entity e, QWidget* parent, db::Database& db,
     } catch (const std::exception& ex) {
         LogMessageDlg(ex.what(), MsgType::Error, Btn::OK);
     }
+}
+
+void previewRecord(keys::Entity e, std::int64_t id, QWidget* parent, db::Database& db,
+                   const std::function<void(QDialog&)>& showModal) {
+    report::MasterPrintOptions o;
+    o.allFields = hasAllLayout(e);
+    o.fields = report::allPrintFields(e);
+    o.from = o.to = id;
+    ReportPreview preview(report::buildMasterPrint(db, e, o), parent);
+    showModal(preview);
 }
 
 }  // namespace arvo::maint

@@ -54,6 +54,8 @@ ARVO_PRINT_WINDOW(TfrmArvoInventoryFacilityRptOpt, keys::Entity::Facility)
 ARVO_PRINT_WINDOW(TfrmArvoInventoryVendorRptOpt, keys::Entity::Vendor)
 ARVO_PRINT_WINDOW(TfrmArvoInventoryLocationRptOpt, keys::Entity::Location)
 ARVO_PRINT_WINDOW(TfrmArvoInventoryDepartmentRptOpt, keys::Entity::Department)
+ARVO_PRINT_WINDOW(TfrmArvoInventoryItemTypeRptOpt, keys::Entity::ItemType)
+ARVO_PRINT_WINDOW(TfrmArvoInventorySuperItemRptOpt, keys::Entity::SuperItem)
 
 #undef ARVO_PRINT_WINDOW
 
@@ -62,5 +64,12 @@ ARVO_PRINT_WINDOW(TfrmArvoInventoryDepartmentRptOpt, keys::Entity::Department)
 // the preview window.
 void runPrintPreview(keys::Entity e, QWidget* parent, db::Database& db,
                      const std::function<void(QDialog&)>& showModal);
+
+// One record's printout, the record windows' Print Preview: the layout with
+// every field (departments their three comments, super items their
+// component rows) over this identifier alone. The stored print choices are
+// left as they are.
+void previewRecord(keys::Entity e, std::int64_t id, QWidget* parent, db::Database& db,
+                   const std::function<void(QDialog&)>& showModal);
 
 }  // namespace arvo::maint

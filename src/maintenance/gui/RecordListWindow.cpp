@@ -13,6 +13,9 @@
 #include "maintenance/gui/MasterTransferWindows.h"
 #include "report/MasterPrints.h"
 #include "maintenance/gui/RecordFindWindow.h"
+#include "maintenance/gui/RecordMaintWindows.h"
+#include "maintenance/gui/TfrmArvoInventoryGetFacility.h"
+#include "store/FacilityList.h"
 #include "ui_RecordListForm.h"
 
 namespace arvo::maint {
@@ -36,20 +39,16 @@ RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget
     QMenu* advanced = menuBar_->addMenu("&Advanced");
     QMenu* print = menuBar_->addMenu("&Print");
 
-    // New, Maintain and Duplicate open the record maintenance windows, not
-    // part of the program yet: they stay disabled.
-    addCommand(records, ui->btnNew, "&New", "Ctrl+N", nullptr);
-    addCommand(records, ui->btnMaintain, "&Maintain", "Ctrl+M", nullptr);
-    addCommand(records, ui->btnDuplicate, "D&uplicate", "Ctrl+U", nullptr);
+    always_.push_back(addCommand(records, ui->btnNew, "&New", "Ctrl+N", &RecordListWindow::newRecord));
+    maintain_ = addCommand(records, ui->btnMaintain, "&Maintain", "Ctrl+M", &RecordListWindow::maintain);
+    duplicate_ = addCommand(records, ui->btnDuplicate, "D&uplicate", "Ctrl+U", &RecordListWindow::duplicate);
     delete_ = addCommand(records, ui->btnDelete, "&Delete", "Ctrl+D", &RecordListWindow::deleteCurrent);
     always_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &RecordListWindow::find));
     always_.push_back(addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &RecordListWindow::filter));
     always_.push_back(addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &RecordListWindow::importFile));
     always_.push_back(addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &RecordListWindow::exportFile));
-    // Printouts exist for facilities, vendors, locations and departments so
-    // far; the others' Print Preview stays disabled until theirs do.
-    Command preview = addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", &RecordListWindow::printPreview);
-    if (entity != Entity::ItemType && entity != Entity::SuperItem) always_.push_back(preview);
+    always_.push_back(
+        addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", &RecordListWindow::printPreview));
     Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
     close.entry = menuBar_->addAction("C&lose");
     close.entry->setEnabled(false);
@@ -61,6 +60,9 @@ RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget
     ui->grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(ui->grdRecords, &QTableView::doubleClicked, this, [this] {
+        if (maintain_.button->isEnabled()) maintain();
+    });
 }
 
 RecordListWindow::~RecordListWindow() = default;
@@ -121,7 +123,8 @@ void RecordListWindow::firstActivation() {
 
 void RecordListWindow::enableRecordCommands() {
     // Commands on the current record need one.
-    delete_.setEnabled(activated_ && model_ && model_->rowCount() > 0);
+    const bool any = activated_ && model_ && model_->rowCount() > 0;
+    for (const Command* c : {&delete_, &maintain_, &duplicate_}) c->setEnabled(any);
 }
 
 int RecordListWindow::currentRow() const {
@@ -143,6 +146,23 @@ bool RecordListWindow::moveTo(std::int64_t id) {
     ui->grdRecords->scrollTo(model_->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtCenter);
     updateCounter();
     return true;
+}
+
+int RecordListWindow::rowCount() const { return model_ ? model_->rowCount() : 0; }
+
+std::int64_t RecordListWindow::idAt(int row) const { return integerValue(model_->key(row)[0]); }
+
+void RecordListWindow::selectRowAt(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    ui->grdRecords->selectRow(row);
+    updateCounter();
+}
+
+void RecordListWindow::reloadRows() {
+    if (!model_) return;
+    model_->reload();
+    updateCounter();
+    enableRecordCommands();
 }
 
 void RecordListWindow::find() {
@@ -211,6 +231,72 @@ void RecordListWindow::deleteCurrent() {
     if (model_->rowCount() > 0) ui->grdRecords->selectRow(std::min(row, model_->rowCount() - 1));
     updateCounter();
     enableRecordCommands();
+}
+
+void RecordListWindow::openRecord(std::int64_t id, bool duplicate) {
+    auto w = makeRecordMaintWindow(entity_, InventoryObj, this, this);
+    w->showModal = showModal;
+    w->load(id, duplicate);
+    showModal(*w);
+    reloadRows();
+    if (w->result() == QDialog::Accepted) moveTo(w->recordId());
+}
+
+void RecordListWindow::newRecord() {
+    try {
+        // A department is numbered by the user; the others take the last
+        // identifier plus 1.
+        const EntityInfo& info = entityInfo(entity_);
+        const std::int64_t id = entity_ == Entity::Department
+                                    ? -1
+                                    : store::TableAccess(InventoryObj->session().db(), store::table(info.table))
+                                          .nextId(info.key);
+        openRecord(id, false);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+}
+
+void RecordListWindow::maintain() {
+    const int row = currentRow();
+    if (row < 0) return;
+    try {
+        openRecord(idAt(row), false);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+}
+
+void RecordListWindow::duplicate() {
+    const int row = currentRow();
+    if (row < 0) return;
+    const std::int64_t id = idAt(row);
+    try {
+        bool items = false;
+        std::optional<int> from;
+        if (entity_ == Entity::Facility)
+            items = LogMessageDlg("Duplicate all items too?", MsgType::Confirmation, Btn::YesNo) == Mr::Yes;
+        if (entity_ == Entity::SuperItem &&
+            LogMessageDlg("Do you want to use the same items but from a different facility?", MsgType::Confirmation,
+                          Btn::YesNo) == Mr::Yes) {
+            std::vector<int> ids = superDuplicateFacilities(*InventoryObj, id);
+            std::vector<std::string> names;
+            for (int f : ids) {
+                auto fac = InventoryObj->FacilityList->GetFacility(f);
+                names.push_back(fac ? fac->FacilityName : std::string());
+            }
+            TfrmArvoInventoryGetFacility picker(this);
+            picker.setFacilities(ids, names);
+            showModal(picker);
+            if (picker.result() == QDialog::Accepted && picker.chosenFacility() >= 0) from = picker.chosenFacility();
+        }
+        const std::int64_t copy = duplicateRecord(*InventoryObj, entity_, id, items, from);
+        reloadRows();
+        moveTo(copy);
+        openRecord(copy, true);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
 }
 
 }  // namespace arvo::maint

@@ -3,9 +3,11 @@
 // its question and its entity's rules, Find and Filter through the
 // entity's find window. Each entity has its named subclass.
 //
-// New, Maintain and Duplicate open the record maintenance windows and stay
-// disabled until those exist; Import, Export and Print Preview follow with
-// their option windows.
+// New, Maintain (also a double click) and Duplicate open the entity's
+// record maintenance window; Duplicate first makes the copy with the
+// entity's rules (a facility's items when the user wants them, a super
+// item's components from another facility). Import, Export and Print
+// Preview go through their option windows.
 #pragma once
 
 #include <QDialog>
@@ -49,6 +51,12 @@ public:
     QMenuBar* menuBar() const { return menuBar_; }
     int currentRow() const;
     bool moveTo(std::int64_t id);
+    // The rows as the record maintenance windows walk them.
+    int rowCount() const;
+    std::int64_t idAt(int row) const;
+    void selectRowAt(int row);
+    // Reads the rows again after a record window wrote the table.
+    void reloadRows();
 
     // Closing the item type list copies changed types into their items.
     void done(int result) override;
@@ -72,6 +80,10 @@ private:
     void find();
     void filter();
     void deleteCurrent();
+    void newRecord();
+    void maintain();
+    void duplicate();
+    void openRecord(std::int64_t id, bool duplicate);
     void exportFile();
     void printPreview();
     void importFile();
@@ -83,7 +95,7 @@ private:
     bool firstActivation_ = true;
     bool activated_ = false;
     std::vector<Command> always_;
-    Command delete_;
+    Command delete_, maintain_, duplicate_;
 };
 
 #define ARVO_LIST_WINDOW(Name, E)                                        \

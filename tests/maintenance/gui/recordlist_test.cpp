@@ -136,10 +136,9 @@ protected:
 TEST_P(RecordListWindows, OpenWithCaptionCounterAndWorkingCommands) {
     EXPECT_EQ(w->windowTitle().toStdString(), entityInfo(GetParam()).listCaption);
     EXPECT_EQ(counter(), "1 of 3");
-    for (const char* on : {"btnDelete", "btnFind", "btnFilter", "btnClose"})
+    for (const char* on : {"btnNew", "btnMaintain", "btnDuplicate", "btnDelete", "btnFind", "btnFilter",
+                           "btnPrintPreview", "btnClose"})
         EXPECT_TRUE(child<QPushButton>(*w, on)->isEnabled()) << on;
-    for (const char* off : {"btnNew", "btnMaintain", "btnDuplicate"})
-        EXPECT_FALSE(child<QPushButton>(*w, off)->isEnabled()) << off;
 }
 
 TEST_P(RecordListWindows, FindAndFilterTakeTheTextLiterally) {
