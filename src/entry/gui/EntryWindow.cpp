@@ -14,13 +14,45 @@
 
 #include "config/MessageLog.h"
 #include "controls/TBrellinEdit.h"
+#include "report/gui/ReportPreview.h"
 
 namespace arvo {
 
 using namespace arvo::costing;
 
+namespace {
+
+// The report's from and to dates hold the entry's date and time while it is
+// previewed; what they held before is written back when this goes.
+class ReportDates {
+public:
+    ReportDates(const keys::DateTimeKey& from, const keys::DateTimeKey& to, Timestamp when)
+        : from_(from), to_(to), oldFrom_(keys::read(from)), oldTo_(keys::read(to)) {
+        keys::write(from_, when);
+        keys::write(to_, when);
+    }
+    ~ReportDates() {
+        try {
+            keys::write(from_, oldFrom_);
+            keys::write(to_, oldTo_);
+        } catch (const std::exception& e) {
+            LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        }
+    }
+    ReportDates(const ReportDates&) = delete;
+    ReportDates& operator=(const ReportDates&) = delete;
+
+private:
+    keys::DateTimeKey from_, to_;
+    Timestamp oldFrom_, oldTo_;
+};
+
+}  // namespace
+
 EntryWindow::EntryWindow(tInventory& inventory, LedgerService& ledger, EntryType type, QWidget* parent)
-    : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {}
+    : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {
+    showModal = [](QDialog& d) { return d.exec(); };
+}
 
 EntryWindow::~EntryWindow() = default;
 
@@ -51,6 +83,8 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     connect(w_.actRemove, &QAction::triggered, this, &EntryWindow::removeLine);
     connect(w_.actOK, &QAction::triggered, this, &EntryWindow::okClicked);
     connect(w_.actCancel, &QAction::triggered, this, &EntryWindow::cancelClicked);
+    connect(w_.printPreview, &QPushButton::clicked, this, [this] { printPreview(); });
+    connect(w_.actPrintPreview, &QAction::triggered, this, [this] { printPreview(); });
     // The hidden "Shortcuts" menu: the actions live on the window, so their
     // keys work without a menu being shown.
     addActions({w_.actFind, w_.actMaintain, w_.actAdd, w_.actRemove, w_.actImport, w_.actPrintPreview, w_.actOK,
@@ -61,11 +95,6 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     for (QPushButton* b : {w_.find, w_.maintain, w_.import})
         if (b) b->setEnabled(false);
     for (QAction* a : {w_.actFind, w_.actMaintain, w_.actImport}) a->setEnabled(false);
-    // Print Preview is enabled when the report layouts are wired.
-    w_.printPreview->setEnabled(false);
-    w_.printPreview->setFocusPolicy(Qt::NoFocus);
-    w_.actPrintPreview->setEnabled(false);
-
     for (QLineEdit* e : {w_.itemName, w_.mfgId, w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal,
                          w_.newTotal}) {
         e->setReadOnly(true);
@@ -253,6 +282,33 @@ void EntryWindow::clearPanel() {
 void EntryWindow::refuse(const char* message, QWidget* field) {
     LogMessageDlg(message, MsgType::Error, Btn::OK);
     if (field) field->setFocus();
+}
+
+std::vector<LedgerLine> EntryWindow::entryLines() {
+    return viewMode() ? ledger_.lines(*viewId_) : draft_.lines();
+}
+
+Timestamp EntryWindow::entryTime() const { return viewMode() ? viewTime_ : pickedTime(); }
+
+void EntryWindow::showReport(const std::function<report::Report()>& make) {
+    try {
+        ReportPreview p(make(), this);
+        showModal(p);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+}
+
+void EntryWindow::printPreview() {
+    try {
+        const Timestamp when = entryTime();
+        auto out = printout(entryLines(), when);
+        if (!out) return;
+        ReportDates dates(out->fromKey, out->toKey, when);
+        showReport([&] { return std::move(out->report); });
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
 }
 
 void EntryWindow::addLine() {

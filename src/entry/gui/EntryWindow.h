@@ -12,16 +12,25 @@
 // Cancel leaves nothing behind. In view mode (a stored entry) every input
 // is read-only and OK only re-dates the entry.
 //
+// Print Preview shows the entry's printout: of the lines in the window for
+// a new entry (nothing is stored before OK), of the stored lines in view
+// mode. For the preview the report's "Reports" from and to dates are set to
+// the entry's date and time; what they held is written back afterwards,
+// also when the preview fails.
+//
 // Modal results: 1 posted, 2 cancelled or viewed.
 #pragma once
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "config/SettingsKeys.h"
 #include "entry/EntryDraft.h"
 #include "entry/gui/EntryLinesModel.h"
+#include "report/Report.h"
 
 class QAction;
 class QComboBox;
@@ -59,6 +68,10 @@ public:
 
     // The date and time the pickers hold.
     Timestamp pickedTime() const;
+
+    // Shows the windows this one opens (the print previews, the count form
+    // options) modally; tests replace it to drive them. Defaults to exec().
+    std::function<int(QDialog&)> showModal;
 
 protected:
     EntryWindow(tInventory& inventory, costing::LedgerService& ledger, costing::EntryType type, QWidget* parent);
@@ -121,6 +134,20 @@ protected:
     // Whether the preview has costs and totals (a transfer's has quantities only).
     virtual bool previewsValues() const { return true; }
     virtual QString editCaption() const { return tr("E&dit"); }
+    // The printout of Print Preview: the report of `lines` (the entry's),
+    // dated `when`, and the "Reports" keys of its from and to dates.
+    struct Printout {
+        report::Report report;
+        keys::DateTimeKey fromKey, toKey;
+    };
+    virtual std::optional<Printout> printout(const std::vector<costing::LedgerLine>&, Timestamp) { return std::nullopt; }
+    // A printout dated by the keys "<prefix>FromDate" and "<prefix>ToDate".
+    static Printout printoutOf(report::Report r, const char* prefix) {
+        return {std::move(r), keys::reportKey(prefix, keys::suffix::FromDate),
+                keys::reportKey(prefix, keys::suffix::ToDate)};
+    }
+    // What Print Preview (Ctrl+P) does; the physical inventory prints its count form instead.
+    virtual void printPreview();
 
     // ---- For the windows
     // Shows the item at the chosen facility (again): its line, or a new one.
@@ -136,6 +163,12 @@ protected:
     const std::optional<ValueSet>& newValues() const { return new_; }
     // Shows a check's message (error, OK) and puts the focus on `field`.
     void refuse(const char* message, QWidget* field);
+    // The entry's lines: the window's for a new entry, the stored ones in view mode.
+    std::vector<costing::LedgerLine> entryLines();
+    // The entry's date and time: the picked one for a new entry, the stored one in view mode.
+    Timestamp entryTime() const;
+    // Previews a report; a failure to make or show it is shown through LogMessageDlg.
+    void showReport(const std::function<report::Report()>& make);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

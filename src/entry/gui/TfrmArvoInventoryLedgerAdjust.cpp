@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerAdjust.h"
 
 namespace arvo {
@@ -152,6 +154,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item
     a.Old = old;
     a.New = q < 0 ? entry::previewRemoval(ledger(), facility, item, old, -q) : entry::previewAddition(old, q, cost);
     return a;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerAdjust::printout(const std::vector<LedgerLine>& lines,
+                                                                             Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptAdjustRpt::build(ledger().database(), costingSystem(), lines, when),
+                      keys::report::Adjust);
 }
 
 }  // namespace arvo

@@ -1,7 +1,9 @@
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/StockReports.h"
 #include "ui_TfrmArvoInventoryLedgerReceive.h"
 
 namespace arvo {
@@ -139,6 +141,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerReceive::checkedLine(double ite
     // The preview of exactly these inputs (they may have changed since it was shown).
     r.New = entry::previewReceive(old, q, r.TotalAmount);
     return r;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerReceive::printout(const std::vector<LedgerLine>& lines,
+                                                                              Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptReceiveRpt::build(ledger().database(), costingSystem(), lines, when),
+                      keys::report::Receive);
 }
 
 }  // namespace arvo

@@ -1,7 +1,9 @@
 #include "entry/gui/TfrmArvoInventoryLedgerSales.h"
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerSales.h"
 
 namespace arvo {
@@ -109,6 +111,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSales::checkedLine(double item,
     s.Old = old;
     s.New = entry::previewRemoval(ledger(), facility, item, old, q);
     return s;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerSales::printout(const std::vector<LedgerLine>& lines,
+                                                                            Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptSalesRpt::build(ledger().database(), lines, when),
+                      keys::report::Sales);
 }
 
 }  // namespace arvo

@@ -1,7 +1,9 @@
 #include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerSuperTransfer.h"
 
 namespace arvo {
@@ -222,6 +224,13 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(doub
     running_[item] = t.FromNew.Qty;
     running_[to] = t.ToNew.Qty;
     return t;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerSuperTransfer::printout(const std::vector<LedgerLine>& lines,
+                                                                                    Timestamp when) {
+    // Dated by the transfer report's keys, as the transfers between facilities.
+    return printoutOf(report::TqrArvoInventoryRptSuperTransferRpt::build(ledger().database(), lines, when),
+                      keys::report::Transfer);
 }
 
 }  // namespace arvo

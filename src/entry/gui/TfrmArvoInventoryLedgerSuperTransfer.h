@@ -36,6 +36,7 @@ protected:
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Not a valid Facility"; }
     const char* noFacilityMessage() const override { return "Not a valid Facility"; }
     void lineChosen(const costing::LedgerLine& line) override;

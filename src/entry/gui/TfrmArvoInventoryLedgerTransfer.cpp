@@ -3,6 +3,7 @@
 #include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerTransfer.h"
 
 namespace arvo {
@@ -214,6 +215,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerTransfer::checkedLine(double it
     t.ToNew = dest->values;
     t.ToNew.Qty = dest->values.Qty + q;
     return t;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerTransfer::printout(const std::vector<LedgerLine>& lines,
+                                                                               Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptTransferRpt::build(ledger().database(), lines, when),
+                      keys::report::Transfer);
 }
 
 }  // namespace arvo

@@ -33,6 +33,7 @@ protected:
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Not a valid from or to facility"; }
     const char* noFacilityMessage() const override { return "Not a valid from or to facility"; }
     void facilitiesFilled(const std::vector<entry::FacilityChoice>& facilities) override;

@@ -2,6 +2,8 @@
 
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "entry/gui/TfrmArvoInventoryPhysicalFormOpt.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryPhysical.h"
 
 namespace arvo {
@@ -51,11 +53,9 @@ TfrmArvoInventoryPhysical::TfrmArvoInventoryPhysical(tInventory& inventory, Ledg
               {"NewTotalAvg", [=](const LedgerLine& l) { return EntryLinesModel::moneyText(line(l).New.AmtAvg); }},
               {"NewTotalFifo", [=](const LedgerLine& l) { return EntryLinesModel::moneyText(line(l).New.AmtFifo); }},
               {"NewTotalLifo", [=](const LedgerLine& l) { return EntryLinesModel::moneyText(line(l).New.AmtLifo); }}});
-    // The count form and the difference report are enabled when the report
-    // layouts are wired.
-    ui->btnDifferenceReport->setEnabled(false);
-    ui->actDifferenceReport->setEnabled(false);
     addAction(ui->actDifferenceReport);
+    connect(ui->btnDifferenceReport, &QPushButton::clicked, this, &TfrmArvoInventoryPhysical::differenceReport);
+    connect(ui->actDifferenceReport, &QAction::triggered, this, &TfrmArvoInventoryPhysical::differenceReport);
     connect(ui->edtPhysicalCount, &TBrellinEdit::exited, this, &TfrmArvoInventoryPhysical::countLeft);
     connect(ui->edtCostPer, &TBrellinEdit::changed, this, [this] {
         if (!settingCost_) costChanged_ = true;
@@ -150,6 +150,24 @@ std::optional<LedgerLine> TfrmArvoInventoryPhysical::checkedLine(double item, in
     p.New = previewOf(old, count, cost);
     p.New.Qty = count;
     return p;
+}
+
+void TfrmArvoInventoryPhysical::printPreview() {
+    TfrmArvoInventoryPhysicalFormOpt options(this);
+    if (showModal(options) != QDialog::Accepted) return;
+    const entry::CountFormOptions chosen = options.options();
+    showReport([&] {
+        return report::TqrArvoInventoryPhysicalFormRpt::build(ledger().database(), chosen, keys::read(keys::PrintOnHand));
+    });
+}
+
+void TfrmArvoInventoryPhysical::differenceReport() {
+    showReport([this] {
+        std::vector<PhysicalLine> lines;
+        for (const auto& l : entryLines())
+            if (const auto* p = std::get_if<PhysicalLine>(&l)) lines.push_back(*p);
+        return report::TqrArvoInventoryPhysicalDiff::build(entry::differenceReport(ledger().database(), lines));
+    });
 }
 
 }  // namespace arvo
