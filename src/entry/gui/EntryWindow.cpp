@@ -22,6 +22,18 @@ using namespace arvo::costing;
 
 namespace {
 
+// The Old and New sets a line stores (a transfer's: its source's).
+std::pair<ValueSet, ValueSet> oldAndNew(const LedgerLine& line) {
+    return std::visit(
+        [](const auto& l) -> std::pair<ValueSet, ValueSet> {
+            if constexpr (requires { l.FromOld; })
+                return {l.FromOld, l.FromNew};
+            else
+                return {l.Old, l.New};
+        },
+        line);
+}
+
 // The report's from and to dates hold the entry's date and time while it is
 // previewed; what they held before is written back when this goes.
 class ReportDates {
@@ -72,8 +84,11 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     connect(w_.itemId, &TBrellinEdit::keyPressed, this, [this](QChar c) {
         if (c == QChar('\r')) chooseItem();
     });
-    connect(w_.facility, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacilityName);
-    connect(w_.facilityName, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacility);
+    // The identifier and the name lists choose together.
+    connect(w_.facility, &QComboBox::currentIndexChanged, this,
+            [this](int i) { syncFacilities(w_.facilityName, i); });
+    connect(w_.facilityName, &QComboBox::currentIndexChanged, this,
+            [this](int i) { syncFacilities(w_.facility, i); });
 
     connect(w_.add, &QPushButton::clicked, this, &EntryWindow::addLine);
     connect(w_.remove, &QPushButton::clicked, this, &EntryWindow::removeLine);
@@ -174,20 +189,39 @@ void EntryWindow::activate() {
         w_.itemId->setFocus();
 }
 
-void EntryWindow::syncFacilityName(int index) {
+void EntryWindow::syncFacilities(QComboBox* other, int index) {
     if (syncing_) return;
     syncing_ = true;
-    w_.facilityName->setCurrentIndex(index);
+    other->setCurrentIndex(index);
     syncing_ = false;
     showItem();
 }
 
-void EntryWindow::syncFacility(int index) {
-    if (syncing_) return;
-    syncing_ = true;
-    w_.facility->setCurrentIndex(index);
-    syncing_ = false;
-    showItem();
+LedgerLine EntryWindow::probe(double item, int facility) const {
+    auto at = [&](auto line) -> LedgerLine {
+        line.ItemID = item;
+        if constexpr (requires { line.Facility; })
+            line.Facility = facility;
+        else
+            line.FacilityID = facility;
+        return line;
+    };
+    switch (draft_.type()) {
+    case EntryType::Receive: return at(ReceiveLine{});
+    case EntryType::Sales: return at(SalesLine{});
+    case EntryType::Adjust: return at(AdjustLine{});
+    case EntryType::Physical: return at(PhysicalLine{});
+    default: throw std::logic_error("a transfer window supplies its own probe");
+    }
+}
+
+void EntryWindow::fillFacilities(const std::vector<entry::FacilityChoice>& facilities) {
+    w_.facility->clear();
+    w_.facilityName->clear();
+    for (const auto& f : facilities) {
+        w_.facility->addItem(QString::number(f.id), f.id);
+        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
+    }
 }
 
 void EntryWindow::chooseItem() {
@@ -197,12 +231,7 @@ void EntryWindow::chooseItem() {
     item_ = item;
     auto facilities = entry::facilitiesOfItem(ledger_, item);
     syncing_ = true;
-    w_.facility->clear();
-    w_.facilityName->clear();
-    for (const auto& f : facilities) {
-        w_.facility->addItem(QString::number(f.id), f.id);
-        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
-    }
+    fillFacilities(facilities);
     syncing_ = false;
     facilitiesFilled(facilities);
     // The road to adding an unknown item opens with the item list window;
@@ -232,7 +261,7 @@ void EntryWindow::showItem() {
         const LedgerLine& line = draft_.at(*i);
         w_.add->setText(editCaption());
         showLineInputs(line);
-        auto [o, n] = lineValues(line);
+        auto [o, n] = oldAndNew(line);
         old_ = o;
         new_ = n;
     } else {
@@ -282,6 +311,14 @@ void EntryWindow::clearPanel() {
 void EntryWindow::refuse(const char* message, QWidget* field) {
     LogMessageDlg(message, MsgType::Error, Btn::OK);
     if (field) field->setFocus();
+}
+
+void EntryWindow::previewOnLeave(TBrellinEdit* field, bool onEnter) {
+    connect(field, &TBrellinEdit::exited, this, [this] { preview(); });
+    if (onEnter)
+        connect(field, &TBrellinEdit::keyPressed, this, [this](QChar c) {
+            if (c == QChar('\r')) preview();
+        });
 }
 
 std::vector<LedgerLine> EntryWindow::entryLines() {
@@ -377,13 +414,8 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
     syncing_ = true;
     w_.itemId->setAsFloat(item);
     item_ = item;
-    w_.facility->clear();
-    w_.facilityName->clear();
     const auto facilities = entry::facilitiesOfItem(ledger_, item);
-    for (const auto& f : facilities) {
-        w_.facility->addItem(QString::number(f.id), f.id);
-        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
-    }
+    fillFacilities(facilities);
     const int at = w_.facility->findData(facility);
     if (at < 0) {
         // The item is gone from the facility since: show the line's number alone.

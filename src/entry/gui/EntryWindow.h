@@ -96,16 +96,60 @@ protected:
                 *actImport = nullptr, *actPrintPreview = nullptr, *actOK = nullptr, *actCancel = nullptr;
     };
     void setUp(const Widgets& w, std::vector<EntryLinesModel::Column> columns);
+    // The widgets every entry form names alike (grdLines, edtItemID, ...,
+    // actCancel) and the window's own inputs. A form without an import
+    // button leaves it out; the physical inventory's "Form Re&port" takes
+    // the place of Print Preview.
+    template <class Form>
+    static Widgets formWidgets(Form* f, QList<QLineEdit*> inputs) {
+        Widgets w;
+        w.grid = f->grdLines;
+        w.itemId = f->edtItemID;
+        w.facility = f->cbxFacilityID;
+        w.facilityName = f->cbxFacilityName;
+        w.itemName = f->edtItemName;
+        w.mfgId = f->edtMfgID;
+        w.oldQty = f->edtOldQty;
+        w.newQty = f->edtNewQty;
+        w.oldCost = f->edtOldCost;
+        w.newCost = f->edtNewCost;
+        w.oldTotal = f->edtOldTotal;
+        w.newTotal = f->edtNewTotal;
+        w.add = f->btnAdd;
+        w.remove = f->btnRemove;
+        w.find = f->btnFind;
+        w.maintain = f->btnMaintain;
+        if constexpr (requires { f->btnImport; }) w.import = f->btnImport;
+        if constexpr (requires { f->btnPrintPreview; }) {
+            w.printPreview = f->btnPrintPreview;
+            w.actPrintPreview = f->actPrintPreview;
+        } else {
+            w.printPreview = f->btnFormReport;
+            w.actPrintPreview = f->actFormReport;
+        }
+        w.ok = f->btnOK;
+        w.cancel = f->btnCancel;
+        w.date = f->dtpDate;
+        w.time = f->dtpTime;
+        w.inputs = std::move(inputs);
+        w.actFind = f->actFind;
+        w.actMaintain = f->actMaintain;
+        w.actAdd = f->actAdd;
+        w.actRemove = f->actRemove;
+        w.actImport = f->actImport;
+        w.actOK = f->actOK;
+        w.actCancel = f->actCancel;
+        return w;
+    }
 
     // ---- What each window supplies
     // Its inputs to their values for a new line (0, empty).
     virtual void clearInputs() = 0;
     // Its inputs from a stored or drafted line.
     virtual void showLineInputs(const costing::LedgerLine& line) = 0;
-    // The Old/New sets stored with a line.
-    virtual std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const = 0;
-    // A probe line for the chosen item and facility (to find the same line).
-    virtual costing::LedgerLine probe(double item, int facility) const = 0;
+    // A probe line for the chosen item and facility (to find the same line):
+    // a line of the entry's kind; the transfers add their destination.
+    virtual costing::LedgerLine probe(double item, int facility) const;
     // The preview of the New values from the inputs and the Old values.
     virtual ValueSet previewNew(const ValueSet& old) = 0;
     // Runs the add checks after the item and facility ones, in the window's
@@ -167,6 +211,8 @@ protected:
     std::vector<costing::LedgerLine> entryLines();
     // The entry's date and time: the picked one for a new entry, the stored one in view mode.
     Timestamp entryTime() const;
+    // Leaving the field (and, with `onEnter`, Enter in it) previews the line.
+    void previewOnLeave(TBrellinEdit* field, bool onEnter);
     // Previews a report; a failure to make or show it is shown through LogMessageDlg.
     void showReport(const std::function<report::Report()>& make);
 
@@ -177,6 +223,8 @@ protected:
 private:
     void activate();
     void chooseItem();
+    // Both facility lists (identifiers, names) from the item's facilities.
+    void fillFacilities(const std::vector<entry::FacilityChoice>& facilities);
     void clearPanel();
     void addLine();
     void removeLine();
@@ -184,8 +232,8 @@ private:
     void okClicked();
     void cancelClicked();
     void setCommandsEnabled(bool on);
-    void syncFacilityName(int index);
-    void syncFacility(int index);
+    // Shows the facility chosen in one list in the other list too.
+    void syncFacilities(QComboBox* other, int index);
 
     tInventory& inventory_;
     costing::LedgerService& ledger_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -31,7 +32,6 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
     costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
@@ -50,7 +50,6 @@ private:
     // nothing without a to item (or a SalesUnit to convert by).
     std::optional<std::pair<double, double>> toQuantities(double q);
     void showCost();
-    void setCost(double value);
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerSuperTransfer> ui;
     // The quantity the window's lines leave each item at, by identifier.
@@ -58,8 +57,7 @@ private:
     double kidsItem_ = 0;
     int kidsFacility_ = 0;
     bool settingTo_ = false;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
 };
 
 }  // namespace arvo

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -32,8 +33,6 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
-    costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
@@ -46,13 +45,10 @@ private:
     // "Differe&nce Report" (Ctrl+N): the counted lines against their quantities on hand.
     void differenceReport();
     void countLeft();
-    void setCost(double value);
-    std::optional<Money> enteredCost() const;
     ValueSet previewOf(const ValueSet& old, double count, std::optional<Money> cost);
 
     std::unique_ptr<Ui::TfrmArvoInventoryPhysical> ui;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
 };
 
 }  // namespace arvo
