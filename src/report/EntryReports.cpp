@@ -22,6 +22,13 @@ Cell qty(const char* column, double width, const char* heading) {
     return Cell::field(column, width, Format::Quantity).right().exportAs(heading);
 }
 
+// An identifier printed as a plain number, left like the name beside it.
+Cell identifier(const char* column, double width, const char* heading) {
+    Cell c = Cell::field(column, width, Format::Integer).exportAs(heading);
+    c.align = Align::Left;
+    return c;
+}
+
 Cell money(const char* column, double width, const char* heading) {
     return Cell::field(column, width, Format::Money4).right().exportAs(heading);
 }
@@ -83,7 +90,7 @@ Layout TqrArvoInventoryRptAdjustRpt::layout(OptTimestamp from, OptTimestamp to, 
 
     Group facility;
     facility.keys = {"Facility"};
-    Line head{{Cell::field("Facility", 80, Format::Integer).exportAs("Facility"),
+    Line head{{identifier("Facility", 80, "Facility"),
                Cell::lookupIn("Facility", facilities, "", 250).exportAs("Facility Name")}};
     facility.header = oneLine(std::move(head.asBold()));
     l.groups.push_back(std::move(facility));
@@ -147,7 +154,7 @@ Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimesta
               Cell::field("FromItemName", 130).exportAs("From Item Name"),
               Cell::field("ToItemID", 75, Format::ItemId).exportAs("To Item ID"),
               Cell::field("ToItemName", 130).exportAs("To Item Name"),
-              Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+              identifier("FacilityID", 45, "Facility ID"),
               Cell::lookupIn("FacilityID", facilities, "", 85).exportAs("Facility Name")}};
     Line qtys{{qty("TransferQty", 100, "Transfer Qty"), qty("FromOldQty", 100, "From Old Qty"),
                qty("FromNewQty", 100, "From New Qty"), qty("ToOldQty", 100, "To Old Qty"),
@@ -171,17 +178,17 @@ Layout TqrArvoInventoryPhysicalFormRpt::layout(bool printOnHand) {
     l.orientation = QPageLayout::Landscape;
     l.pageHeader = oneLine(Line{{Cell::printedAt(360), Cell::pageNumber(360)}});
     l.title.lines.push_back(titleLine("Physical Inventory Count Form", 720));
-    std::vector<Cell> heads{Cell::label("Item ID", 80),      Cell::label("Item Name", 150),
-                            Cell::label("Facility ID", 45),  Cell::label("Fac Name", 95),
-                            Cell::label("Vendor ID", 50),    Cell::label("Vendor Name", 95),
-                            Cell::label("Department", 50),   Cell::label("Location", 45)};
-    std::vector<Cell> cells{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                            Cell::field("ItemName", 150).exportAs("Item Name"),
-                            Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+    std::vector<Cell> heads{Cell::label("Item ID", 75),          Cell::label("Item Name", 140),
+                            Cell::label("Facility ID", 50),      Cell::label("Fac Name", 95),
+                            Cell::label("Vendor ID", 45),        Cell::label("Vendor Name", 95),
+                            Cell::label("Department", 55).right(), Cell::label("Location", 45).right()};
+    std::vector<Cell> cells{Cell::field("ItemID", 75, Format::ItemId).exportAs("Item ID"),
+                            Cell::field("ItemName", 140).exportAs("Item Name"),
+                            identifier("FacilityID", 50, "Facility ID"),
                             Cell::field("FacilityName", 95).exportAs("Fac Name"),
-                            Cell::field("VendorID", 50, Format::Integer).exportAs("Vendor ID"),
+                            identifier("VendorID", 45, "Vendor ID"),
                             Cell::field("VendorName", 95).exportAs("Vendor Name"),
-                            Cell::field("Department", 50, Format::Integer).exportAs("Department"),
+                            Cell::field("Department", 55, Format::Integer).exportAs("Department"),
                             Cell::field("Location", 45, Format::Integer).exportAs("Location")};
     if (printOnHand) {
         heads.push_back(Cell::label("On Hand", 60).right());
@@ -227,7 +234,7 @@ Layout TqrArvoInventoryPhysicalDiff::layout(const entry::DifferenceReport& total
          Cell::label("Cost Per Unit", 55).right(), Cell::label("Cost Diff", 60).right()},
         true));
     l.detail = oneLine(Line{{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                             Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+                             identifier("FacilityID", 45, "Facility ID"),
                              Cell::field("ItemName", 135).exportAs("Item Name"), qty("Count", 55, "Count"),
                              qty("OnHand", 55, "On Hand"), qty("Difference", 55, "Difference"),
                              money("CostPerUnit", 55, "Cost Per Unit"), money("CostDiff", 60, "Cost Diff")}});
