@@ -22,6 +22,18 @@ Cell qty(const char* column, double width, const char* heading) {
     return Cell::field(column, width, Format::Quantity).right().exportAs(heading);
 }
 
+// The start of an entry's report: its name (also its title), the page and
+// the page header with the entry's dates.
+Layout dated(const char* name, QPageLayout::Orientation orientation, OptTimestamp from, OptTimestamp to) {
+    Layout l;
+    l.name = name;
+    l.orientation = orientation;
+    const double width = orientation == QPageLayout::Landscape ? 720 : 540;
+    l.pageHeader = datedPageHeader(from, to, width);
+    l.title.lines.push_back(titleLine(name, width));
+    return l;
+}
+
 // An identifier printed as a plain number, left like the name beside it.
 Cell identifier(const char* column, double width, const char* heading) {
     Cell c = Cell::field(column, width, Format::Integer).exportAs(heading);
@@ -36,11 +48,7 @@ Cell money(const char* column, double width, const char* heading) {
 }  // namespace
 
 Layout TqrArvoInventoryRptSalesRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Sales Report";
-    l.orientation = QPageLayout::Portrait;
-    l.pageHeader = datedPageHeader(from, to, 540);
-    l.title.lines.push_back(titleLine("Sales Report", 540));
+    Layout l = dated("Sales Report", QPageLayout::Portrait, from, to);
     l.columnHeader.lines = {
         headings({Cell::label("Item ID", 90), Cell::label("Item Name", 200), Cell::label("Facility Name", 250)}, true),
         headings({Cell::label("Sales Qty", 90).right(), Cell::label("Sales Amount", 100).right(),
@@ -75,11 +83,7 @@ Report TqrArvoInventoryRptSalesRpt::build(db::Database& db, const std::vector<Le
 }
 
 Layout TqrArvoInventoryRptAdjustRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Adjustment Report";
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeader = datedPageHeader(from, to, 720);
-    l.title.lines.push_back(titleLine("Adjustment Report", 720));
+    Layout l = dated("Adjustment Report", QPageLayout::Landscape, from, to);
     l.columnHeader.lines = {
         headings({Cell::label("Facility", 80), Cell::label("Facility Name", 250)}, true),
         headings({Cell::label("Item ID", 80), Cell::label("Item Name", 150), Cell::label("Reason", 120),
@@ -109,11 +113,7 @@ Report TqrArvoInventoryRptAdjustRpt::build(db::Database& db, Costing costing, co
 }
 
 Layout TqrArvoInventoryRptTransferRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Transfer Report";
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeader = datedPageHeader(from, to, 720);
-    l.title.lines.push_back(titleLine("Transfer Report", 720));
+    Layout l = dated("Transfer Report", QPageLayout::Landscape, from, to);
     l.columnHeader = oneLine(headings(
         {Cell::label("Item ID", 75), Cell::label("Item Name", 115), Cell::label("Transfer Qty", 65).right(),
          Cell::label("From Facility Name", 95).right(), Cell::label("From Old Qty", 65).right(),
@@ -136,11 +136,7 @@ Report TqrArvoInventoryRptTransferRpt::build(db::Database& db, const std::vector
 }
 
 Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Transfer Between Items Report";
-    l.orientation = QPageLayout::Portrait;
-    l.pageHeader = datedPageHeader(from, to, 540);
-    l.title.lines.push_back(titleLine("Transfer Between Items Report", 540));
+    Layout l = dated("Transfer Between Items Report", QPageLayout::Portrait, from, to);
     // Two lines a transfer: the items and their facility, then the quantities.
     l.columnHeader.lines = {
         headings({Cell::label("From Item ID", 75), Cell::label("From Item Name", 130), Cell::label("To Item ID", 75),
