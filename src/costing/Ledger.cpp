@@ -591,6 +591,34 @@ void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entrie
     }
 }
 
+void LedgerService::prefetchRows(EntryType type, const std::vector<std::int64_t>& rowids) {
+    ensureTables();
+    const Kind& kind = kindOf(type);
+    auto& st = statements_.get(std::string("SELECT ") + postedColumns(type) + " FROM " +
+                               db::Database::quote(kind.table) + " WHERE rowid = ?1");
+    struct Read {
+        std::int64_t ledgerId;
+        LineOrderKey order;
+        std::int64_t rowid;
+        LedgerLine line;
+    };
+    std::vector<Read> read;
+    read.reserve(rowids.size());
+    for (std::int64_t rowid : rowids) {
+        st.bind(1, rowid);
+        StepGuard guard(st);
+        if (!st.step()) continue;
+        LedgerLine line = readPostedLine(type, st);
+        read.push_back({st.getInt(0), facilityItemOrder(line), rowid, std::move(line)});
+    }
+    std::sort(read.begin(), read.end(),
+              [](const Read& a, const Read& b) { return std::tie(a.ledgerId, a.order) < std::tie(b.ledgerId, b.order); });
+    for (auto& r : read) {
+        prefetched_[r.ledgerId].push_back(std::move(r.line));
+        prefetchedRowids_[r.ledgerId].push_back(r.rowid);
+    }
+}
+
 LedgerService::~LedgerService() = default;
 
 void LedgerService::ensureTables() {

@@ -139,6 +139,11 @@ public:
     // the Old/New sets it recomputes and the informational fields (a sale's
     // SalesAmt, an adjustment's Reason and Amount) stay at their defaults.
     void prefetchLines(const std::vector<const LedgerHeader*>& entries);
+    // The same for the lines at these rowids of one kind's table (an
+    // item-scoped replay reads the lines of its items through the item
+    // index): each entry takes just these lines of its own, in the order
+    // postEntry walks them. Rowids without a row are passed over.
+    void prefetchRows(EntryType type, const std::vector<std::int64_t>& rowids);
     void dropPrefetchedLines() {
         prefetched_.clear();
         prefetchedRowids_.clear();
