@@ -13,6 +13,7 @@
 #include "costing/CostingMath.h"
 #include "costing/LedgerRows.h"
 #include "costing/LedgerTypes.h"
+#include "costing/LineKinds.h"
 #include "costing/Recalculate.h"
 #include "costing/Snapshots.h"
 #include "platform/DateTime.h"
@@ -46,48 +47,10 @@ using rows::physicalQuantityAfter;
 using rows::readValues;
 
 // ", l.Qty, l.Cost…" of a value set, after the columns before it.
+std::string valueColumns(const rows::ValueFields& f) { return ", " + rows::valueColumns(f, "l"); }
 std::string valueColumns(const std::string& prefix, const char* amtWord) {
-    return ", " + rows::valueColumns(prefix, amtWord, "l");
+    return valueColumns(rows::valueFields(prefix, amtWord));
 }
-
-// One side of a kind of line: the item it moves at a facility, and where
-// its Old and New sets are. The order terms are those the posting walks an
-// entry's lines in.
-struct Side {
-    const char* table;
-    EntryType type;
-    const char* key;  // LineNumber or PhysicalID
-    const char* item;
-    const char* facility;
-    const char* prefix;  // "", "From" or "To"
-    const char* amtWord;
-    const char* order;    // four terms
-    const char* partner;  // the other item of a two-item line, which must exist
-    bool physical;
-};
-
-const Side kSides[] = {
-    {"tInventoryLedgerReceiveList", EntryType::Receive, "LineNumber", "ItemID", "Facility", "", "Amt",
-     "l.Facility, l.ItemID, l.LineNumber, 0", nullptr, false},
-    {"tInventoryLedgerSalesList", EntryType::Sales, "LineNumber", "ItemID", "FacilityID", "", "Amt",
-     "l.FacilityID, l.ItemID, l.LineNumber, 0", nullptr, false},
-    {"tInventoryLedgerAdjustList", EntryType::Adjust, "LineNumber", "ItemID", "Facility", "", "Amt",
-     "l.Facility, l.ItemID, l.LineNumber, 0", nullptr, false},
-    {"tInventoryPhysicalList", EntryType::Physical, "PhysicalID", "ItemID", "FacilityID", "", "Total",
-     "l.FacilityID, l.ItemID, l.PhysicalID, 0", nullptr, true},
-    {"tInventoryLedgerTransferList", EntryType::Transfer, "LineNumber", "ItemID", "FromFacility", "From", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.ToFacility",
-     false},
-    {"tInventoryLedgerTransferList", EntryType::Transfer, "LineNumber", "ItemID", "ToFacility", "To", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.FromFacility",
-     false},
-    {"tInventorySuperManualTransferList", EntryType::SuperManualTransfer, "LineNumber", "FromItemID", "FacilityID",
-     "From", "TotalAmt", "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.ToItemID AND i.FacilityID = l.FacilityID", false},
-    {"tInventorySuperManualTransferList", EntryType::SuperManualTransfer, "LineNumber", "ToItemID", "FacilityID",
-     "To", "TotalAmt", "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
-};
 
 // One movement of an item at a facility, placed on the ledger's time line.
 struct Movement {
@@ -211,20 +174,20 @@ private:
                 fault("tInventoryLedger", "LedgerID " + st.getText(1), "a date and time of its own",
                       "the same DateTime " + formatTimestamp(st.getInt(0), true));
         }
-        std::set<std::string> seen;
-        for (const Side& s : kSides) {
-            if (!seen.insert(s.table).second || !exists(s.table)) continue;
-            auto st = db_.prepare(std::string("SELECT l.LedgerID, l.") + s.key + ", h.EntryType FROM " + q(s.table) +
+        for (const kinds::LineKind& kind : kinds::lineKinds()) {
+            if (!exists(kind.table)) continue;
+            auto st = db_.prepare(std::string("SELECT l.LedgerID, l.") + kind.key + ", h.EntryType FROM " +
+                                  q(kind.table) +
                                   " l LEFT JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID "
                                   "WHERE h.LedgerID IS NULL OR h.EntryType IS NOT ?1");
-            st.bind(1, static_cast<std::int64_t>(s.type));
+            st.bind(1, static_cast<std::int64_t>(kind.type));
             while (st.step()) {
-                const std::string key = "LedgerID " + std::to_string(st.getInt(0)) + ", " + s.key + " " +
+                const std::string key = "LedgerID " + std::to_string(st.getInt(0)) + ", " + kind.key + " " +
                                         std::to_string(st.getInt(1));
                 if (st.isNull(2))
-                    fault(s.table, key, "an entry in tInventoryLedger", "no such entry");
+                    fault(kind.table, key, "an entry in tInventoryLedger", "no such entry");
                 else
-                    fault(s.table, key, "an entry of type " + std::to_string(static_cast<int>(s.type)),
+                    fault(kind.table, key, "an entry of type " + std::to_string(static_cast<int>(kind.type)),
                           "an entry of type " + std::to_string(st.getInt(2)));
             }
         }
@@ -244,38 +207,45 @@ private:
     }
 
     void readMovements() {
-        for (const Side& s : kSides) {
-            if (!exists(s.table) || !exists("tInventoryLedger")) continue;
-            const std::string prefix = s.prefix;
-            std::string sql = "SELECT l." + q(s.item) + ", l." + q(s.facility) +
-                              ", coalesce(h.DateTime, ?1), coalesce(h.EntryDateTime, ?1), h.LedgerID, " + s.order +
-                              ", l." + s.key + valueColumns(prefix + "Old", s.amtWord) +
-                              valueColumns(prefix + "New", s.amtWord);
-            if (s.partner)
-                sql += std::string(", NOT EXISTS (SELECT 1 FROM tInventoryItemList i WHERE ") + s.partner + ")";
-            else
-                sql += ", 0";
-            sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID";
-            auto st = db_.prepare(sql);
-            st.bind(1, kMinKey);
-            while (st.step()) {
-                Movement m;
-                m.item = st.getDouble(0);
-                m.facility = static_cast<int>(st.getInt(1));
-                m.order[0] = st.getInt(2);
-                m.order[1] = 0;
-                m.order[2] = st.getInt(3);
-                m.order[3] = st.getInt(4);
-                for (int k = 0; k < 4; ++k) m.order[4 + k] = static_cast<std::int64_t>(st.getDouble(5 + k) * 1);
-                m.key = st.getInt(9);
-                m.ledgerId = st.getInt(4);
-                m.oldSet = readValues(st, 10);
-                m.newSet = readValues(st, 17);
-                if (s.physical) m.newSet.Qty = physicalQuantityAfter(m.oldSet.Qty, m.newSet.Qty);
-                m.partnerMissing = st.getInt(24) != 0;
-                m.table = s.table;
-                add(m);
-                if (s.prefix[0] != 'T') ++report_.lines;
+        // Per side of every kind of line: the item and facility, the place
+        // (kPlace terms), the key, the Old and New sets and whether the
+        // line's other item is missing.
+        constexpr int kPlace = 7, kKey = 2 + kPlace, kOld = kKey + 1, kNew = kOld + rows::kValueColumns,
+                      kOtherMissing = kNew + rows::kValueColumns;
+        for (const kinds::LineKind& kind : kinds::lineKinds()) {
+            if (!exists(kind.table) || !exists("tInventoryLedger")) continue;
+            for (size_t side = 0; side < kind.sides.size(); ++side) {
+                const kinds::SideInfo& s = kind.sides[side];
+                std::string sql = "SELECT l." + q(s.item) + ", l." + q(s.facility) +
+                                  ", coalesce(h.DateTime, ?1), coalesce(h.EntryDateTime, ?1), h.LedgerID, " +
+                                  kind.orderTerms("l") + ", l." + q(kind.key) + valueColumns(*s.before) +
+                                  valueColumns(*s.after);
+                if (const std::string other = kind.otherSideIs(side, "i", "l"); !other.empty())
+                    sql += ", NOT EXISTS (SELECT 1 FROM tInventoryItemList i WHERE " + other + ")";
+                else
+                    sql += ", 0";
+                sql += " FROM " + q(kind.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID";
+                auto st = db_.prepare(sql);
+                st.bind(1, kMinKey);
+                while (st.step()) {
+                    Movement m;
+                    m.item = st.getDouble(0);
+                    m.facility = static_cast<int>(st.getInt(1));
+                    m.order[0] = st.getInt(2);
+                    m.order[1] = 0;
+                    m.order[2] = st.getInt(3);
+                    m.order[3] = st.getInt(4);
+                    for (int k = 0; k < 4; ++k) m.order[4 + k] = static_cast<std::int64_t>(st.getDouble(5 + k) * 1);
+                    m.key = st.getInt(kKey);
+                    m.ledgerId = st.getInt(4);
+                    m.oldSet = readValues(st, kOld);
+                    m.newSet = readValues(st, kNew);
+                    if (kind.countIsInput) m.newSet.Qty = physicalQuantityAfter(m.oldSet.Qty, m.newSet.Qty);
+                    m.partnerMissing = st.getInt(kOtherMissing) != 0;
+                    m.table = kind.table;
+                    add(m);
+                    if (side == 0) ++report_.lines;
+                }
             }
         }
         const char* autoTable = "tInventorySuperAutoTransferList";

@@ -6,12 +6,15 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <type_traits>
 
 #include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
+#include "costing/LineKinds.h"
 #include "platform/Frontend.h"
 #include "store/Catalogue.h"
 
@@ -28,352 +31,29 @@ struct overloaded : Ts... {
 template <class... Ts>
 overloaded(Ts...) -> overloaded<Ts...>;
 
-struct Kind {
-    EntryType type;
-    const char* table;
-    const char* key;
-    const char* descriptor;
-    const char* progressCaption;
+using kinds::itemsOf;
+using kinds::LineKind;
 
-    // The (item field, facility field) pairs naming the items a line posts to.
-    std::vector<std::pair<const char*, const char*>> itemPairs() const {
-        switch (type) {
-        case EntryType::Transfer: return {{"ItemID", "FromFacility"}, {"ItemID", "ToFacility"}};
-        case EntryType::Receive:
-        case EntryType::Adjust: return {{"ItemID", "Facility"}};
-        case EntryType::SuperManualTransfer: return {{"FromItemID", "FacilityID"}, {"ToItemID", "FacilityID"}};
-        default: return {{"ItemID", "FacilityID"}};
-        }
-    }
-};
-
-const Kind kKinds[] = {
-    {EntryType::Transfer, "tInventoryLedgerTransferList", "LineNumber", "Transfer", "Calculating Transfers"},
-    {EntryType::Receive, "tInventoryLedgerReceiveList", "LineNumber", "Receive Items", "Calculating Receives"},
-    {EntryType::Adjust, "tInventoryLedgerAdjustList", "LineNumber", "Adjustment", "Calculating Adjusts"},
-    {EntryType::Sales, "tInventoryLedgerSalesList", "LineNumber", "Sales", "Calculating Sales"},
-    {EntryType::Physical, "tInventoryPhysicalList", "PhysicalID", "Physical Inventory", ""},
-    {EntryType::SuperManualTransfer, "tInventorySuperManualTransferList", "LineNumber", "Super Manual Transfer",
-     "Progress"},
-};
-
-const Kind& kindOf(EntryType t) {
-    for (const Kind& k : kKinds)
-        if (k.type == t) return k;
-    throw PostingError("Unknown entry type " + std::to_string(static_cast<int>(t)));
-}
+const LineKind& kindOf(EntryType t) { return kinds::lineKind(t); }
 
 constexpr std::int64_t kMinKey = std::numeric_limits<std::int64_t>::min();
 
-const rows::ValueFields& oldAmt() {
-    static const auto f = rows::valueFields("Old", "Amt");
-    return f;
-}
-const rows::ValueFields& newAmt() {
-    static const auto f = rows::valueFields("New", "Amt");
-    return f;
-}
-const rows::ValueFields& oldTotal() {
-    static const auto f = rows::valueFields("Old", "Total");
-    return f;
-}
-const rows::ValueFields& newTotal() {
-    static const auto f = rows::valueFields("New", "Total");
-    return f;
-}
-// The four value sets of a transfer line, looked up once (a replay asks for
-// them on every line).
-const rows::ValueFields& side(const char* prefix) {
-    static const rows::ValueFields& fromOld = rows::fieldsOf("FromOld", "TotalAmt");
-    static const rows::ValueFields& fromNew = rows::fieldsOf("FromNew", "TotalAmt");
-    static const rows::ValueFields& toOld = rows::fieldsOf("ToOld", "TotalAmt");
-    static const rows::ValueFields& toNew = rows::fieldsOf("ToNew", "TotalAmt");
-    const std::string_view p = prefix;
-    if (p == "FromOld") return fromOld;
-    if (p == "FromNew") return fromNew;
-    if (p == "ToOld") return toOld;
-    if (p == "ToNew") return toNew;
-    return rows::fieldsOf(prefix, "TotalAmt");
-}
-
 // Every field of a line except LedgerID and its key.
 Row lineFields(const LedgerLine& line) {
-    Row r;
-    std::visit(overloaded{
-                   [&](const ReceiveLine& l) {
-                       r = {{"Facility", rows::integer(l.Facility)},
-                            {"ItemID", rows::number(l.ItemID)},
-                            {"ReceiveQ", rows::number(l.ReceiveQ)},
-                            {"TotalAmount", rows::money(l.TotalAmount)}};
-                       rows::addValues(r, oldAmt(), l.Old);
-                       rows::addValues(r, newAmt(), l.New);
-                   },
-                   [&](const SalesLine& l) {
-                       r = {{"FacilityID", rows::integer(l.FacilityID)},
-                            {"ItemID", rows::number(l.ItemID)},
-                            {"SalesQty", rows::number(l.SalesQty)},
-                            {"SalesAmt", rows::money(l.SalesAmt)}};
-                       rows::addValues(r, oldAmt(), l.Old);
-                       rows::addValues(r, newAmt(), l.New);
-                   },
-                   [&](const AdjustLine& l) {
-                       store::checkTextSize(store::table("tInventoryLedgerAdjustList"), "Reason", l.Reason);
-                       r = {{"Facility", rows::integer(l.Facility)},
-                            {"ItemID", rows::number(l.ItemID)},
-                            {"Reason", rows::text(l.Reason)},
-                            {"AdjustQ", rows::number(l.AdjustQ)},
-                            {"CostPer", rows::money(l.CostPer)},
-                            {"Amount", rows::money(l.Amount)}};
-                       rows::addValues(r, oldAmt(), l.Old);
-                       rows::addValues(r, newAmt(), l.New);
-                   },
-                   [&](const PhysicalLine& l) {
-                       r = {{"ItemID", rows::number(l.ItemID)},
-                            {"FacilityID", rows::integer(l.FacilityID)},
-                            {"CostPer", rows::money(l.CostPer)}};
-                       rows::addValues(r, oldTotal(), l.Old);
-                       rows::addValues(r, newTotal(), l.New);
-                   },
-                   [&](const TransferLine& l) {
-                       r = {{"FromFacility", rows::integer(l.FromFacility)},
-                            {"ToFacility", rows::integer(l.ToFacility)},
-                            {"ItemID", rows::number(l.ItemID)},
-                            {"TransferQty", rows::number(l.TransferQty)},
-                            {"CostPer", rows::money(l.CostPer)}};
-                       rows::addValues(r, side("FromOld"), l.FromOld);
-                       rows::addValues(r, side("FromNew"), l.FromNew);
-                       rows::addValues(r, side("ToOld"), l.ToOld);
-                       rows::addValues(r, side("ToNew"), l.ToNew);
-                   },
-                   [&](const SuperManualTransferLine& l) {
-                       r = {{"FromItemID", rows::number(l.FromItemID)},
-                            {"ToItemID", rows::number(l.ToItemID)},
-                            {"FacilityID", rows::integer(l.FacilityID)},
-                            {"ItemID", rows::number(l.ItemID)},
-                            {"TransferQty", rows::number(l.TransferQty)},
-                            {"CostPer", rows::money(l.CostPer)}};
-                       rows::addValues(r, side("FromOld"), l.FromOld);
-                       rows::addValues(r, side("FromNew"), l.FromNew);
-                       rows::addValues(r, side("ToOld"), l.ToOld);
-                       rows::addValues(r, side("ToNew"), l.ToNew);
-                   },
-               },
-               line);
-    return r;
-}
-
-// The items a line posts to, in the order of its kind's item pairs.
-// One or two (item, facility) pairs, without allocating.
-struct ItemsOfLine {
-    ItemsOfLine(std::initializer_list<std::pair<double, int>> l) {
-        for (const auto& x : l) v[n++] = x;
-    }
-    const std::pair<double, int>* begin() const { return v.data(); }
-    const std::pair<double, int>* end() const { return v.data() + n; }
-    const std::pair<double, int>& front() const { return v[0]; }
-    std::array<std::pair<double, int>, 2> v{};
-    size_t n = 0;
-};
-ItemsOfLine itemsOf(const ReceiveLine& l) { return {{l.ItemID, l.Facility}}; }
-ItemsOfLine itemsOf(const SalesLine& l) { return {{l.ItemID, l.FacilityID}}; }
-ItemsOfLine itemsOf(const AdjustLine& l) { return {{l.ItemID, l.Facility}}; }
-ItemsOfLine itemsOf(const PhysicalLine& l) { return {{l.ItemID, l.FacilityID}}; }
-ItemsOfLine itemsOf(const TransferLine& l) { return {{l.ItemID, l.FromFacility}, {l.ItemID, l.ToFacility}}; }
-ItemsOfLine itemsOf(const SuperManualTransferLine& l) { return {{l.FromItemID, l.FacilityID}, {l.ToItemID, l.FacilityID}}; }
-ItemsOfLine itemsOf(const LedgerLine& line) {
-    return std::visit([](const auto& l) { return itemsOf(l); }, line);
-}
-
-// A line's place in its entry's "FacItemIndex" order (after LedgerID),
-// with the line's key last.
-using LineOrderKey = std::tuple<double, double, double, std::int64_t>;
-LineOrderKey facilityItemOrder(const LedgerLine& line) {
-    return std::visit(overloaded{
-                          [](const TransferLine& l) {
-                              return LineOrderKey{double(l.FromFacility), double(l.ToFacility), double(l.ItemID), l.LineNumber};
-                          },
-                          [](const SuperManualTransferLine& l) {
-                              return LineOrderKey{double(l.FacilityID), double(l.FromItemID), double(l.ToItemID), l.LineNumber};
-                          },
-                          [](const ReceiveLine& l) { return LineOrderKey{double(l.Facility), double(l.ItemID), 0.0, l.LineNumber}; },
-                          [](const AdjustLine& l) { return LineOrderKey{double(l.Facility), double(l.ItemID), 0.0, l.LineNumber}; },
-                          [](const SalesLine& l) { return LineOrderKey{double(l.FacilityID), double(l.ItemID), 0.0, l.LineNumber}; },
-                          [](const PhysicalLine& l) { return LineOrderKey{double(l.FacilityID), double(l.ItemID), 0.0, l.PhysicalID}; },
-                      },
-                      line);
+    return std::visit(
+        [](const auto& l) {
+            using L = std::decay_t<decltype(l)>;
+            return kinds::lineFields(l, [](const char* field, const std::string& value) {
+                store::checkTextSize(store::table(kinds::Layout<L>::table), field, value);
+            });
+        },
+        line);
 }
 
 LedgerLine readLine(EntryType type, const rows::Columns& c) {
-    switch (type) {
-    case EntryType::Receive: {
-        ReceiveLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.LineNumber = c.integer("LineNumber");
-        l.Facility = static_cast<int>(c.integer("Facility"));
-        l.ItemID = c.number("ItemID");
-        l.ReceiveQ = c.number("ReceiveQ");
-        l.TotalAmount = c.money("TotalAmount");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
-        return l;
-    }
-    case EntryType::Sales: {
-        SalesLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.LineNumber = c.integer("LineNumber");
-        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
-        l.ItemID = c.number("ItemID");
-        l.SalesQty = c.number("SalesQty");
-        l.SalesAmt = c.money("SalesAmt");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
-        return l;
-    }
-    case EntryType::Adjust: {
-        AdjustLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.LineNumber = c.integer("LineNumber");
-        l.Facility = static_cast<int>(c.integer("Facility"));
-        l.ItemID = c.number("ItemID");
-        l.Reason = c.text("Reason");
-        l.AdjustQ = c.number("AdjustQ");
-        l.CostPer = c.money("CostPer");
-        l.Amount = c.money("Amount");
-        l.Old = c.values(oldAmt());
-        l.New = c.values(newAmt());
-        return l;
-    }
-    case EntryType::Physical: {
-        PhysicalLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.PhysicalID = c.integer("PhysicalID");
-        l.ItemID = c.number("ItemID");
-        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
-        l.CostPer = c.money("CostPer");
-        l.Old = c.values(oldTotal());
-        l.New = c.values(newTotal());
-        return l;
-    }
-    case EntryType::Transfer: {
-        TransferLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.LineNumber = c.integer("LineNumber");
-        l.FromFacility = static_cast<int>(c.integer("FromFacility"));
-        l.ToFacility = static_cast<int>(c.integer("ToFacility"));
-        l.ItemID = c.number("ItemID");
-        l.TransferQty = c.number("TransferQty");
-        l.CostPer = c.money("CostPer");
-        l.FromOld = c.values(side("FromOld"));
-        l.FromNew = c.values(side("FromNew"));
-        l.ToOld = c.values(side("ToOld"));
-        l.ToNew = c.values(side("ToNew"));
-        return l;
-    }
-    case EntryType::SuperManualTransfer: {
-        SuperManualTransferLine l;
-        l.LedgerID = c.integer("LedgerID");
-        l.LineNumber = c.integer("LineNumber");
-        l.FromItemID = c.number("FromItemID");
-        l.ToItemID = c.number("ToItemID");
-        l.FacilityID = static_cast<int>(c.integer("FacilityID"));
-        l.ItemID = c.number("ItemID");
-        l.TransferQty = c.number("TransferQty");
-        l.CostPer = c.money("CostPer");
-        l.FromOld = c.values(side("FromOld"));
-        l.FromNew = c.values(side("FromNew"));
-        l.ToOld = c.values(side("ToOld"));
-        l.ToNew = c.values(side("ToNew"));
-        return l;
-    }
-    }
-    throw PostingError("Unknown entry type");
-}
-
-// The columns of a kind of line that a posting reads, as prefetchLines
-// selects them (the rowid after them), and the line read from them by
-// position. Fields a posting does not read (a sale's SalesAmt, an
-// adjustment's Reason and Amount) and the Old/New sets it recomputes are
-// left at their defaults, except the count of a physical line (NewQty).
-const char* postedColumns(EntryType type) {
-    switch (type) {
-    case EntryType::Receive: return "LedgerID, LineNumber, Facility, ItemID, ReceiveQ, TotalAmount";
-    case EntryType::Sales: return "LedgerID, LineNumber, FacilityID, ItemID, SalesQty";
-    case EntryType::Adjust: return "LedgerID, LineNumber, Facility, ItemID, AdjustQ, CostPer";
-    case EntryType::Physical: return "LedgerID, PhysicalID, ItemID, FacilityID, CostPer, NewQty";
-    case EntryType::Transfer: return "LedgerID, LineNumber, FromFacility, ToFacility, ItemID, TransferQty, CostPer";
-    case EntryType::SuperManualTransfer:
-        return "LedgerID, LineNumber, FromItemID, ToItemID, FacilityID, ItemID, TransferQty, CostPer";
-    }
-    throw PostingError("Unknown entry type");
-}
-
-LedgerLine readPostedLine(EntryType type, const db::Statement& st) {
-    auto money = [&](int c) { return Money::fromUnits(st.getInt(c)); };
-    switch (type) {
-    case EntryType::Receive: {
-        ReceiveLine l;
-        l.LedgerID = st.getInt(0);
-        l.LineNumber = st.getInt(1);
-        l.Facility = static_cast<int>(st.getInt(2));
-        l.ItemID = st.getDouble(3);
-        l.ReceiveQ = st.getDouble(4);
-        l.TotalAmount = money(5);
-        return l;
-    }
-    case EntryType::Sales: {
-        SalesLine l;
-        l.LedgerID = st.getInt(0);
-        l.LineNumber = st.getInt(1);
-        l.FacilityID = static_cast<int>(st.getInt(2));
-        l.ItemID = st.getDouble(3);
-        l.SalesQty = st.getDouble(4);
-        return l;
-    }
-    case EntryType::Adjust: {
-        AdjustLine l;
-        l.LedgerID = st.getInt(0);
-        l.LineNumber = st.getInt(1);
-        l.Facility = static_cast<int>(st.getInt(2));
-        l.ItemID = st.getDouble(3);
-        l.AdjustQ = st.getDouble(4);
-        l.CostPer = money(5);
-        return l;
-    }
-    case EntryType::Physical: {
-        PhysicalLine l;
-        l.LedgerID = st.getInt(0);
-        l.PhysicalID = st.getInt(1);
-        l.ItemID = st.getDouble(2);
-        l.FacilityID = static_cast<int>(st.getInt(3));
-        l.CostPer = money(4);
-        l.New.Qty = st.getDouble(5);
-        return l;
-    }
-    case EntryType::Transfer: {
-        TransferLine l;
-        l.LedgerID = st.getInt(0);
-        l.LineNumber = st.getInt(1);
-        l.FromFacility = static_cast<int>(st.getInt(2));
-        l.ToFacility = static_cast<int>(st.getInt(3));
-        l.ItemID = st.getDouble(4);
-        l.TransferQty = st.getDouble(5);
-        l.CostPer = money(6);
-        return l;
-    }
-    case EntryType::SuperManualTransfer: {
-        SuperManualTransferLine l;
-        l.LedgerID = st.getInt(0);
-        l.LineNumber = st.getInt(1);
-        l.FromItemID = st.getDouble(2);
-        l.ToItemID = st.getDouble(3);
-        l.FacilityID = static_cast<int>(st.getInt(4));
-        l.ItemID = st.getDouble(5);
-        l.TransferQty = st.getDouble(6);
-        l.CostPer = money(7);
-        return l;
-    }
-    }
-    throw PostingError("Unknown entry type");
+    return kinds::withLineType<LedgerLine>(type, [&]<class L>(std::type_identity<L>) -> LedgerLine {
+        return kinds::readLine<L>(c);
+    });
 }
 
 void setLedgerId(LedgerLine& line, std::int64_t id) {
@@ -453,170 +133,19 @@ const char* recalculateQuestion(EntryType type, bool redated) {
 // ---- LedgerService
 
 LedgerService::LedgerService(InventoryTotals& inventory)
-    : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_), statements_(db_) {}
+    : inventory_(inventory), db_(inventory.session().db()), posting_(inventory), snapshots_(db_), statements_(db_), readAhead_(db_) {}
 
 void LedgerService::forgetTables() {
     posting_.forgetTables();
     updates_.clear();
     statements_.clear();
-    prefetched_.clear();
-    prefetchedRowids_.clear();
+    readAhead_.clear();
     tablesChecked_ = false;
 }
 
 void LedgerService::prefetchLines(const std::vector<const LedgerHeader*>& entries) {
     ensureTables();
-    // A line read, with its entry, its rowid and its place in the entry.
-    struct Read {
-        std::int64_t ledgerId;
-        std::int64_t rowid;
-        LineOrderKey order;
-        LedgerLine line;
-    };
-    std::vector<Read> read;
-    std::vector<std::uint32_t> order;
-    for (const Kind& kind : kKinds) {
-        std::vector<std::int64_t> ids;
-        for (const LedgerHeader* h : entries)
-            if (h->Type == kind.type && !prefetched_.count(h->LedgerID)) ids.push_back(h->LedgerID);
-        if (ids.empty()) continue;
-        const auto& def = store::table(kind.table);
-        const std::string columns = postedColumns(kind.type);
-        // Up to this many entries in one statement; prepared once per size.
-        constexpr size_t kChunk = 256;
-        for (size_t from = 0; from < ids.size(); from += kChunk) {
-            const size_t n = std::min(kChunk, ids.size() - from);
-            std::vector<std::int64_t> wanted(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                             ids.begin() + static_cast<std::ptrdiff_t>(from + n));
-            std::sort(wanted.begin(), wanted.end());
-            wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-            // Where each entry's lines lie by rowid: its first and last from
-            // the entry index (which holds the rowid), one search each.
-            // Lines entered together lie together: the spans of the entries
-            // are then merged and read straight from the table, the lines of
-            // other entries in them passed over, instead of finding every
-            // line's row from the index. An entry whose lines lie far apart
-            // (more than twice as many other rows between them, counted when
-            // its span is wide) is read through the index instead.
-            const std::string t = def.quotedName();
-            auto& span = statements_.get("SELECT (SELECT min(rowid) FROM " + t + " WHERE LedgerID = ?1), (SELECT max(rowid) FROM " + t + " WHERE LedgerID = ?1)");
-            std::vector<std::pair<std::int64_t, std::int64_t>> spans;  // of the entries read by range
-            std::vector<std::int64_t> byRange, byIndex;                  // ascending
-            std::int64_t expected = 0;
-            for (std::int64_t id : wanted) {
-                std::int64_t lo = 0, hi = 0;
-                {
-                    span.bind(1, id);
-                    StepGuard guard(span);
-                    if (!span.step() || span.isNull(0)) continue;  // no lines
-                    lo = span.getInt(0);
-                    hi = span.getInt(1);
-                }
-                constexpr std::int64_t kSlack = 64;
-                if (hi - lo >= kSlack) {
-                    auto& count = statements_.get("SELECT count(*) FROM " + t + " WHERE LedgerID = ?1");
-                    count.bind(1, id);
-                    StepGuard guard(count);
-                    const std::int64_t lines = count.step() ? count.getInt(0) : 0;
-                    if (hi - lo >= 2 * lines + kSlack) {
-                        byIndex.push_back(id);
-                        expected += lines;
-                        continue;
-                    }
-                }
-                spans.emplace_back(lo, hi);
-                byRange.push_back(id);
-                expected += hi - lo + 1;
-            }
-            // Spans that overlap or lie at most this many rows apart are read as one.
-            constexpr std::int64_t kGap = 16;
-            std::sort(spans.begin(), spans.end());
-            std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-            for (const auto& sp : spans) {
-                if (!ranges.empty() && sp.first <= ranges.back().second + 1 + kGap)
-                    ranges.back().second = std::max(ranges.back().second, sp.second);
-                else
-                    ranges.push_back(sp);
-            }
-            read.clear();
-            read.reserve(static_cast<size_t>(expected));
-            auto take = [&](db::Statement& st, bool filter) {
-                StepGuard guard(st);
-                const int rowidCol = st.columnCount() - 1;
-                while (st.step()) {
-                    const std::int64_t id = st.getInt(0);  // LedgerID
-                    if (filter && !std::binary_search(byRange.begin(), byRange.end(), id)) continue;
-                    LedgerLine line = readPostedLine(kind.type, st);
-                    const LineOrderKey key = facilityItemOrder(line);
-                    read.push_back({id, st.getInt(rowidCol), key, std::move(line)});
-                }
-            };
-            if (!ranges.empty()) {
-                auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + t + " WHERE rowid BETWEEN ?1 AND ?2");
-                for (const auto& [lo, hi] : ranges) {
-                    st.bind(1, lo).bind(2, hi);
-                    take(st, true);
-                }
-            }
-            if (!byIndex.empty()) {
-                auto& st = statements_.get("SELECT " + columns + ", rowid FROM " + t + " WHERE LedgerID = ?1");
-                for (std::int64_t id : byIndex) {
-                    st.bind(1, id);
-                    take(st, false);
-                }
-            }
-            // Each entry's lines in the order linesOf gives them (the key is
-            // unique within an entry, so the order is total).
-            order.resize(read.size());
-            for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return std::tie(read[a].ledgerId, read[a].order) < std::tie(read[b].ledgerId, read[b].order);
-            });
-            size_t k = 0;
-            for (std::int64_t id : wanted) {  // entries without lines too
-                auto& lines = prefetched_[id];
-                auto& rowids = prefetchedRowids_[id];
-                lines.clear();
-                rowids.clear();
-                size_t end = k;
-                while (end < order.size() && read[order[end]].ledgerId == id) ++end;
-                lines.reserve(end - k);
-                rowids.reserve(end - k);
-                for (; k < end; ++k) {
-                    lines.push_back(std::move(read[order[k]].line));
-                    rowids.push_back(read[order[k]].rowid);
-                }
-            }
-        }
-    }
-}
-
-void LedgerService::prefetchRows(EntryType type, const std::vector<std::int64_t>& rowids) {
-    ensureTables();
-    const Kind& kind = kindOf(type);
-    auto& st = statements_.get(std::string("SELECT ") + postedColumns(type) + " FROM " +
-                               db::Database::quote(kind.table) + " WHERE rowid = ?1");
-    struct Read {
-        std::int64_t ledgerId;
-        LineOrderKey order;
-        std::int64_t rowid;
-        LedgerLine line;
-    };
-    std::vector<Read> read;
-    read.reserve(rowids.size());
-    for (std::int64_t rowid : rowids) {
-        st.bind(1, rowid);
-        StepGuard guard(st);
-        if (!st.step()) continue;
-        LedgerLine line = readPostedLine(type, st);
-        read.push_back({st.getInt(0), facilityItemOrder(line), rowid, std::move(line)});
-    }
-    std::sort(read.begin(), read.end(),
-              [](const Read& a, const Read& b) { return std::tie(a.ledgerId, a.order) < std::tie(b.ledgerId, b.order); });
-    for (auto& r : read) {
-        prefetched_[r.ledgerId].push_back(std::move(r.line));
-        prefetchedRowids_[r.ledgerId].push_back(r.rowid);
-    }
+    readAhead_.read(entries);
 }
 
 LedgerService::~LedgerService() = default;
@@ -626,14 +155,14 @@ void LedgerService::ensureTables() {
     for (const char* t : {"tInventoryLedger", "tInventoryItemList", "tInventorySuperKidsList",
                           "tInventorySuperAutoTransferList"})
         store::checkTable(db_, store::table(t));
-    for (const Kind& k : kKinds) store::checkTable(db_, store::table(k.table));
+    for (const LineKind& k : kinds::lineKinds()) store::checkTable(db_, store::table(k.table));
     tablesChecked_ = true;
 }
 
 LedgerHeader LedgerService::createEntry(EntryType type, std::optional<std::string> descriptor,
                                         std::optional<Timestamp> at) {
     ensureTables();
-    const Kind& kind = kindOf(type);
+    const LineKind& kind = kindOf(type);
     LedgerHeader h;
     h.Type = type;
     h.Descriptor = descriptor ? *descriptor : kind.descriptor;
@@ -704,7 +233,7 @@ std::int64_t LedgerService::addLine(std::int64_t ledgerId, LedgerLine line) {
     setLedgerId(line, ledgerId);
     Row r{{"LedgerID", rows::integer(ledgerId)}};
     for (auto& f : lineFields(line)) r.push_back(std::move(f));
-    const Kind& kind = kindOf(h->Type);
+    const LineKind& kind = kindOf(h->Type);
     auto& st = statements_.get(rows::insertSql(db::Database::quote(kind.table), r));
     rows::bindRow(st, r);
     st.run();
@@ -715,7 +244,7 @@ void LedgerService::addLines(std::int64_t ledgerId, const std::vector<LedgerLine
     if (lines.empty()) return;
     auto h = header(ledgerId);
     if (!h) throw PostingError("There is no ledger entry " + std::to_string(ledgerId));
-    const Kind& kind = kindOf(h->Type);
+    const LineKind& kind = kindOf(h->Type);
     db::Statement* st = nullptr;
     for (LedgerLine line : lines) {
         if (entryTypeOf(line) != h->Type)
@@ -731,7 +260,7 @@ void LedgerService::addLines(std::int64_t ledgerId, const std::vector<LedgerLine
 
 bool LedgerService::updateLine(const LedgerLine& line) {
     ensureTables();
-    const Kind& kind = kindOf(entryTypeOf(line));
+    const LineKind& kind = kindOf(entryTypeOf(line));
     Row r = lineFields(line);
     auto st = db_.prepare(rows::updateSql(db::Database::quote(kind.table), r, {"LedgerID", kind.key}));
     int next = rows::bindRow(st, r);
@@ -743,7 +272,7 @@ bool LedgerService::updateLine(const LedgerLine& line) {
 bool LedgerService::removeLine(std::int64_t ledgerId, std::int64_t key) {
     auto h = header(ledgerId);
     if (!h) return false;
-    const Kind& kind = kindOf(h->Type);
+    const LineKind& kind = kindOf(h->Type);
     db_.prepare("DELETE FROM " + db::Database::quote(kind.table) + " WHERE LedgerID = ?1 AND " +
                 db::Database::quote(kind.key) + " = ?2")
         .bindAll(ledgerId, key)
@@ -758,7 +287,7 @@ std::vector<LedgerLine> LedgerService::lines(std::int64_t ledgerId, LineOrder or
 }
 
 std::vector<LedgerLine> LedgerService::linesOf(EntryType type, std::int64_t ledgerId, LineOrder order) {
-    const Kind& kind = kindOf(type);
+    const LineKind& kind = kindOf(type);
     const auto& def = store::table(kind.table);
     const store::IndexDef* ix = order == LineOrder::FacilityItem ? def.index("FacItemIndex") : nullptr;
     auto& st = statements_.get("SELECT * FROM " + def.quotedName() + " WHERE LedgerID = ?1 ORDER BY " +
@@ -772,39 +301,8 @@ std::vector<LedgerLine> LedgerService::linesOf(EntryType type, std::int64_t ledg
 }
 
 std::optional<LedgerLine> LedgerService::findLine(std::int64_t ledgerId, const LedgerLine& probe) {
-    auto same = [&](const LedgerLine& l) {
-        return std::visit(overloaded{
-                              [&](const TransferLine& a) {
-                                  auto& b = std::get<TransferLine>(probe);
-                                  return a.ItemID == b.ItemID && a.FromFacility == b.FromFacility &&
-                                         a.ToFacility == b.ToFacility;
-                              },
-                              [&](const SuperManualTransferLine& a) {
-                                  auto& b = std::get<SuperManualTransferLine>(probe);
-                                  return a.FromItemID == b.FromItemID && a.ToItemID == b.ToItemID &&
-                                         a.FacilityID == b.FacilityID;
-                              },
-                              [&](const ReceiveLine& a) {
-                                  auto& b = std::get<ReceiveLine>(probe);
-                                  return a.ItemID == b.ItemID && a.Facility == b.Facility;
-                              },
-                              [&](const AdjustLine& a) {
-                                  auto& b = std::get<AdjustLine>(probe);
-                                  return a.ItemID == b.ItemID && a.Facility == b.Facility;
-                              },
-                              [&](const SalesLine& a) {
-                                  auto& b = std::get<SalesLine>(probe);
-                                  return a.ItemID == b.ItemID && a.FacilityID == b.FacilityID;
-                              },
-                              [&](const PhysicalLine& a) {
-                                  auto& b = std::get<PhysicalLine>(probe);
-                                  return a.ItemID == b.ItemID && a.FacilityID == b.FacilityID;
-                              },
-                          },
-                          l);
-    };
     for (auto& l : lines(ledgerId))
-        if (l.index() == probe.index() && same(l)) return l;
+        if (kinds::sameItems(l, probe)) return l;
     return std::nullopt;
 }
 
@@ -876,51 +374,134 @@ CommitResult LedgerService::commit(std::int64_t ledgerId, const CommitOptions& o
     }
 }
 
-void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& options) {
-    ensureTables();
-    const Kind& kind = kindOf(entry.Type);
-    PostingContext& p = posting_;
-    std::vector<LedgerLine> all;
-    std::vector<std::int64_t> rowids;  // when known, one for each line
-    if (auto it = prefetched_.find(entry.LedgerID); it != prefetched_.end()) {
-        all = std::move(it->second);
-        prefetched_.erase(it);
-        if (auto r = prefetchedRowids_.find(entry.LedgerID); r != prefetchedRowids_.end()) {
-            if (r->second.size() == all.size()) rowids = std::move(r->second);
-            prefetchedRowids_.erase(r);
-        }
-    } else {
-        all = linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
+// ---- Posting an entry
+
+// One entry's posting, in the order postEntry runs its pieces: the lines
+// taken (read ahead, or from the table in posting order), checked before
+// anything is written, posted one by one with their Old/New values written
+// back, then the replenishment pass.
+class LedgerService::EntryPosting {
+public:
+    EntryPosting(LedgerService& service, const LedgerHeader& entry, const PostOptions& options)
+        : s_(service),
+          p_(service.posting_),
+          entry_(entry),
+          options_(options),
+          kind_(kindOf(entry.Type)),
+          costing_(p_.costing()) {
+        if (!s_.readAhead_.take(entry.LedgerID, lines_, rowids_))
+            lines_ = s_.linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
+        skip_.assign(lines_.size(), false);
+        canRunLow_.assign(lines_.size(), false);
     }
 
-    // Checks before anything is written. Which items are missing is asked
-    // in one query per item-and-facility pair of the kind of line.
-    std::map<std::int64_t, size_t> byKey;  // only asked without a working set
-    if (!p.workingSetActive())
-        for (size_t i = 0; i < all.size(); ++i) byKey[lineKey(all[i])] = i;
-    std::vector<std::vector<std::string>> missingOf(all.size());
+    // Refuses the entry (PostingError, every refused line named) when a line
+    // names an item missing at its facility -- unless such lines are to be
+    // skipped -- or breaks a rule of its kind.
+    void validate();
+    // The progress indicator of the posting (after validate: a refused entry
+    // shows none).
+    void startProgress();
+    // Posts every line and writes its Old/New values.
+    void postLines();
+    // The replenishment pass, with the entry's time advanced by every
+    // automatic transfer.
+    void replenish();
+
+    // Items read for the entry's lines are cached while it is posted.
+    class ItemCache {
+    public:
+        explicit ItemCache(EntryPosting& e) : p_(e.p_) {
+            std::vector<std::pair<std::string, std::string>> pairs;  // a working set holds the items already
+            if (!p_.workingSetActive())
+                for (const kinds::SideInfo& side : e.kind_.sides) pairs.emplace_back(side.item, side.facility);
+            p_.beginItemCache(e.kind_.table, pairs, e.entry_.LedgerID);
+        }
+        ~ItemCache() { p_.endItemCache(); }
+        ItemCache(const ItemCache&) = delete;
+        ItemCache& operator=(const ItemCache&) = delete;
+
+    private:
+        PostingContext& p_;
+    };
+
+private:
+    // A posted line's new value sets, side by side in its kind's order
+    // (Old, New of each), and a super transfer's working ItemID: held
+    // without allocating and bound straight from the sets.
+    struct LineValues {
+        std::optional<double> workingItem;
+        std::array<ValueSet, 4> sets{};
+        size_t sides = 0;
+        void add(const PostingItem& before, const PostingItem& after) {
+            sets[2 * sides] = before.values();
+            sets[2 * sides + 1] = after.values();
+            ++sides;
+        }
+    };
+
+    std::vector<std::vector<std::string>> missingItems();
+    LineValues postLine(size_t i);
+    void writeValues(size_t i, const LineValues& values);
+    void setPosition(size_t n) {
+        if (progress_) progress_->setPosition(static_cast<long long>(n));
+    }
+
+    LedgerService& s_;
+    PostingContext& p_;
+    const LedgerHeader& entry_;
+    const PostOptions& options_;
+    const LineKind& kind_;
+    const Costing costing_;
+    std::vector<LedgerLine> lines_;
+    std::vector<std::int64_t> rowids_;  // when read ahead, one for each line
+    std::vector<bool> skip_;            // lines passed over (a missing item, skipped)
+    // Whether a line's item (the source's, for a transfer) can be
+    // replenished at all: LowPoint and ReOrderFromID are master data that
+    // posting does not change, so an item without them is passed over by
+    // AutoSuperTransfer at once and need not be read again.
+    std::vector<bool> canRunLow_;
+    std::unique_ptr<Progress> ownProgress_;
+    Progress* progress_ = nullptr;
+};
+
+void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& options) {
+    ensureTables();
+    EntryPosting posting(*this, entry, options);
+    posting.validate();
+    posting.startProgress();
+    EntryPosting::ItemCache cache(posting);
+    posting.postLines();
+    posting.replenish();
+}
+
+// For each line, what is missing of the items it names. Asked of the working
+// set when there is one (it knows every item it has met; the others are read
+// once), else in one query per side of the kind of line.
+std::vector<std::vector<std::string>> LedgerService::EntryPosting::missingItems() {
+    std::vector<std::vector<std::string>> missingOf(lines_.size());
     auto missingText = [](double item, int facility) {
         return "item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
     };
-    if (p.workingSetActive()) {
-        // The working set knows every item it has met; the others are read once.
+    if (p_.workingSetActive()) {
         for (int step : {0, 1})
-            for (const auto& line : all)
-                for (const auto& [item, facility] : itemsOf(line)) p.prefetchItem(facility, item, step);
-        for (size_t i = 0; i < all.size(); ++i)
-            for (const auto& [item, facility] : itemsOf(all[i]))
-                if (!p.ItemExists(facility, item)) missingOf[i].push_back(missingText(item, facility));
-                else p.warmLayers(facility, item);
+            for (const auto& line : lines_)
+                for (const auto& [item, facility] : itemsOf(line)) p_.prefetchItem(facility, item, step);
+        for (size_t i = 0; i < lines_.size(); ++i)
+            for (const auto& [item, facility] : itemsOf(lines_[i]))
+                if (!p_.ItemExists(facility, item)) missingOf[i].push_back(missingText(item, facility));
+                else p_.warmLayers(facility, item);
+        return missingOf;
     }
-    if (!p.workingSetActive()) for (const auto& [itemField, facilityField] : kind.itemPairs()) {
-        auto& st = statements_.get("SELECT l." + db::Database::quote(kind.key) + ", l." + db::Database::quote(itemField) +
-                              ", l." + db::Database::quote(facilityField) + " FROM " +
-                              db::Database::quote(kind.table) +
-                              " l WHERE l.LedgerID = ?1 AND NOT EXISTS (SELECT 1 FROM tInventoryItemList i "
-                              "WHERE i.ItemID = l." +
-                              db::Database::quote(itemField) + " AND i.FacilityID = l." +
-                              db::Database::quote(facilityField) + ")");
-        st.bind(1, entry.LedgerID);
+    std::map<std::int64_t, size_t> byKey;
+    for (size_t i = 0; i < lines_.size(); ++i) byKey[lineKey(lines_[i])] = i;
+    for (const kinds::SideInfo& side : kind_.sides) {
+        const std::string item = db::Database::quote(side.item), facility = db::Database::quote(side.facility);
+        auto& st = s_.statements_.get("SELECT l." + db::Database::quote(kind_.key) + ", l." + item + ", l." + facility +
+                                      " FROM " + db::Database::quote(kind_.table) +
+                                      " l WHERE l.LedgerID = ?1 AND NOT EXISTS (SELECT 1 FROM tInventoryItemList i "
+                                      "WHERE i.ItemID = l." + item + " AND i.FacilityID = l." + facility + ")");
+        st.bind(1, entry_.LedgerID);
         StepGuard guard(st);
         while (st.step()) {
             auto it = byKey.find(st.getInt(0));
@@ -928,15 +509,19 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                 missingOf[it->second].push_back(missingText(st.getDouble(1), static_cast<int>(st.getInt(2))));
         }
     }
+    return missingOf;
+}
+
+void LedgerService::EntryPosting::validate() {
+    const auto missingOf = missingItems();
     std::vector<std::string> problems;
-    std::vector<bool> skip(all.size(), false);
-    for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
         if (!missingOf[i].empty()) {
-            if (options.missing == MissingItems::Skip) {
-                skip[i] = true;
+            if (options_.missing == MissingItems::Skip) {
+                skip_[i] = true;
                 continue;
             }
-            for (const auto& m : missingOf[i]) problems.push_back(lineLabel(all[i]) + ": " + m);
+            for (const auto& m : missingOf[i]) problems.push_back(lineLabel(lines_[i]) + ": " + m);
             continue;
         }
         std::string refusal;
@@ -953,231 +538,180 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                                return;
                            }
                            for (double id : {l.FromItemID, l.ToItemID})
-                               if (!(p.requireItem(l.FacilityID, id).SalesUnit > 0))
+                               if (!(p_.requireItem(l.FacilityID, id).SalesUnit > 0))
                                    refusal = "item " + itemIdText(id) + " has no quantity sold in (SalesUnit)";
                        },
                        [](const auto&) {},
                    },
-                   all[i]);
-        if (!refusal.empty()) problems.push_back(lineLabel(all[i]) + ": " + refusal);
+                   lines_[i]);
+        if (!refusal.empty()) problems.push_back(lineLabel(lines_[i]) + ": " + refusal);
     }
     if (!problems.empty()) {
-        std::string text = "The " + entry.Descriptor + " entry cannot be posted:";
+        std::string text = "The " + entry_.Descriptor + " entry cannot be posted:";
         for (const auto& s : problems) text += "\n" + s;
         throw PostingError(text);
     }
+}
 
-    std::unique_ptr<Progress> ownProgress;
-    Progress* progress = options.into;
-    if (progress) {
-        progress->setRange(0, static_cast<long long>(all.size()));
-        progress->setPosition(0);
-    } else if (options.progress) {
-        ownProgress = makeProgress(kind.progressCaption, 0, static_cast<long long>(all.size()));
-        progress = ownProgress.get();
+void LedgerService::EntryPosting::startProgress() {
+    progress_ = options_.into;
+    if (progress_) {
+        progress_->setRange(0, static_cast<long long>(lines_.size()));
+        progress_->setPosition(0);
+    } else if (options_.progress) {
+        ownProgress_ = makeProgress(kind_.progressCaption, 0, static_cast<long long>(lines_.size()));
+        progress_ = ownProgress_.get();
     }
+}
 
-    const Costing costing = p.costing();
-    std::vector<std::pair<std::string, std::string>> pairs;  // a working set holds the items already
-    if (!p.workingSetActive())
-        for (auto [item, facility] : kind.itemPairs()) pairs.emplace_back(item, facility);
-    p.beginItemCache(kind.table, pairs, entry.LedgerID);
-    struct EndCache {
-        PostingContext& p;
-        ~EndCache() { p.endItemCache(); }
-    } endCache{p};
-    // A line's new Old/New values: at most a working ItemID and four value
-    // sets, held without allocating and bound straight from the sets.
-    struct Values {
-        struct Set {
-            const rows::ValueFields* fields;
-            ValueSet values;
-            bool withQty;
-        };
-        std::optional<double> itemId;
-        std::array<Set, 4> sets{};
-        size_t count = 0;
-        void add(const rows::ValueFields& f, const ValueSet& v, bool withQty = true) {
-            sets[count++] = {&f, v, withQty};
-        }
-        void item(double id) { itemId = id; }
-        size_t size() const {
-            size_t n = itemId ? 1 : 0;
-            for (size_t k = 0; k < count; ++k) n += sets[k].withQty ? 7 : 6;
-            return n;
-        }
-        Row row() const {  // the names, for the statement's text
-            Row r;
-            if (itemId) r.emplace_back("ItemID", rows::number(*itemId));
-            for (size_t k = 0; k < count; ++k) rows::addValues(r, *sets[k].fields, sets[k].values, sets[k].withQty);
-            return r;
-        }
-        int bind(db::Statement& st) const {
-            int p = 1;
-            if (itemId) st.bind(p++, *itemId);
-            for (size_t k = 0; k < count; ++k) {
-                const ValueSet& v = sets[k].values;
-                if (sets[k].withQty) st.bind(p++, v.Qty);
-                st.bind(p, v.CostPerFifo.units()).bind(p + 1, v.CostPerLifo.units()).bind(p + 2, v.CostPerAvg.units());
-                st.bind(p + 3, v.AmtFifo.units()).bind(p + 4, v.AmtLifo.units()).bind(p + 5, v.AmtAvg.units());
-                p += 6;
-            }
-            return p;
-        }
-    };
-    // One prepared UPDATE per kind and layout of value row (the layout of a
-    // kind varies only in whether the working ItemID is written), kept with
-    // the service's statements. A line read ahead is found by its rowid.
-    const bool byRowid = !rowids.empty();
-    size_t current = 0;  // the line being posted
-    auto store = [&](const LedgerLine& line, const Values& values) {
-        const auto key = std::make_tuple(static_cast<int>(kind.type), values.size(), byRowid);
-        auto it = updates_.find(key);
-        if (it == updates_.end()) {
-            const std::vector<std::string> keys =
-                byRowid ? std::vector<std::string>{"rowid"} : std::vector<std::string>{"LedgerID", kind.key};
-            const auto& def = store::table(kind.table);  // only to make the statement
-            it = updates_.emplace(key, &statements_.get(rows::updateSql(def.quotedName(), values.row(), keys))).first;
-        }
-        auto& st = *it->second;
-        const int next = values.bind(st);
-        if (byRowid) st.bind(next, rowids[current]);
-        else st.bind(next, entry.LedgerID).bind(next + 1, lineKey(line));
-        st.run();
-    };
+void LedgerService::EntryPosting::postLines() {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        setPosition(i + 1);
+        if (skip_[i]) continue;
+        writeValues(i, postLine(i));
+    }
+}
+
+// Posts one line through the item list's posting operations; its new value
+// sets are those of the items before and after.
+LedgerService::EntryPosting::LineValues LedgerService::EntryPosting::postLine(size_t i) {
     auto resolve = [&](Money costPer, const PostingItem& item) {
-        return costPer == currentCostMarker() ? item.costPerUnit(costing) : costPer;
+        return costPer == currentCostMarker() ? item.costPerUnit(costing_) : costPer;
     };
-
-    // Whether a line's item (the source's, for a transfer) can be
-    // replenished at all: LowPoint and ReOrderFromID are master data that
-    // posting does not change, so an item without them is passed over by
-    // AutoSuperTransfer at once and need not be read again.
-    std::vector<bool> canRunLow(all.size(), false);
     auto replenishable = [](const PostingItem& x) { return x.LowPoint && x.ReOrderFromID != 0; };
-
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (progress) progress->setPosition(static_cast<long long>(i + 1));
-        if (skip[i]) continue;
-        current = i;
-        std::visit(overloaded{
-                       [&](const ReceiveLine& l) {
-                           ItemChange ch;
-                           if (l.ReceiveQ > 0) {
-                               ch = p.ReceiveItemToHistory(l.Facility, options.purchaseOrder ? 1 : 0, l.ItemID,
-                                                           l.ReceiveQ, l.TotalAmount);
-                           } else {  // a purchase order line received with nothing: no movement
-                               ch.before = ch.after = p.requireItem(l.Facility, l.ItemID);
-                           }
-                           Values v;
-                           v.add(oldAmt(), ch.before.values());
-                           v.add(newAmt(), ch.after.values());
-                           store(l, v);
-                       },
-                       [&](const SalesLine& l) {
-                           ItemChange ch = p.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
-                           canRunLow[i] = replenishable(ch.after);
-                           Values v;
-                           v.add(oldAmt(), ch.before.values());
-                           v.add(newAmt(), ch.after.values());
-                           store(l, v);
-                       },
-                       [&](const AdjustLine& l) {
-                           PostingItem x = p.requireItem(l.Facility, l.ItemID);
-                           const Money c = resolve(l.CostPer, x);
-                           ItemChange ch = l.AdjustQ > 0
-                                               ? p.ReceiveItemToHistory(l.Facility, 0, l.ItemID, l.AdjustQ,
-                                                                        c.mulQty(l.AdjustQ))
-                                               : p.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
-                           canRunLow[i] = replenishable(ch.after);
-                           Values v;
-                           v.add(oldAmt(), ch.before.values());
-                           v.add(newAmt(), ch.after.values());
-                           store(l, v);
-                       },
-                       [&](const PhysicalLine& l) {
-                           PostingItem x = p.requireItem(l.FacilityID, l.ItemID);
-                           const double count = l.New.Qty;
-                           const double d = count - x.QuantityOnHand;
-                           const Money c = resolve(l.CostPer, x);
-                           ItemChange ch = d > 0 ? p.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
-                                                 : p.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
-                           // NewQty is the count itself and stays as entered.
-                           Values v;
-                           v.add(oldTotal(), ch.before.values());
-                           v.add(newTotal(), ch.after.values(), false);
-                           store(l, v);
-                       },
-                       [&](const TransferLine& l) {
-                           PostingItem s = p.requireItem(l.FromFacility, l.ItemID);
-                           TransferChange ch = p.TransferItemFromHistory(l.ToFacility, l.FromFacility, l.ItemID,
-                                                                         l.TransferQty, resolve(l.CostPer, s));
-                           canRunLow[i] = replenishable(ch.fromAfter);
-                           Values v;
-                           v.add(side("FromOld"), ch.fromBefore.values());
-                           v.add(side("FromNew"), ch.fromAfter.values());
-                           v.add(side("ToOld"), ch.toBefore.values());
-                           v.add(side("ToNew"), ch.toAfter.values());
-                           store(l, v);
-                       },
-                       [&](const SuperManualTransferLine& l) {
-                           PostingItem f = p.requireItem(l.FacilityID, l.FromItemID);
-                           TransferChange ch = p.SuperTransferItem(l.FacilityID, 0, l.ToItemID, l.FromItemID,
-                                                                   l.TransferQty, resolve(l.CostPer, f));
-                           Values v;
-                           if (ch.workingItem) v.item(*ch.workingItem);
-                           v.add(side("FromOld"), ch.fromBefore.values());
-                           v.add(side("FromNew"), ch.fromAfter.values());
-                           v.add(side("ToOld"), ch.toBefore.values());
-                           v.add(side("ToNew"), ch.toAfter.values());
-                           store(l, v);
-                       },
+    LineValues v;
+    std::visit(overloaded{
+                   [&](const ReceiveLine& l) {
+                       ItemChange ch;
+                       if (l.ReceiveQ > 0) {
+                           ch = p_.ReceiveItemToHistory(l.Facility, options_.purchaseOrder ? 1 : 0, l.ItemID,
+                                                        l.ReceiveQ, l.TotalAmount);
+                       } else {  // a purchase order line received with nothing: no movement
+                           ch.before = ch.after = p_.requireItem(l.Facility, l.ItemID);
+                       }
+                       v.add(ch.before, ch.after);
                    },
-                   all[i]);
-    }
+                   [&](const SalesLine& l) {
+                       ItemChange ch = p_.SellItemFromHistory(l.FacilityID, l.ItemID, l.SalesQty);
+                       canRunLow_[i] = replenishable(ch.after);
+                       v.add(ch.before, ch.after);
+                   },
+                   [&](const AdjustLine& l) {
+                       PostingItem x = p_.requireItem(l.Facility, l.ItemID);
+                       const Money c = resolve(l.CostPer, x);
+                       ItemChange ch = l.AdjustQ > 0
+                                           ? p_.ReceiveItemToHistory(l.Facility, 0, l.ItemID, l.AdjustQ,
+                                                                     c.mulQty(l.AdjustQ))
+                                           : p_.AdjustItemFromHistory(l.Facility, l.ItemID, std::fabs(l.AdjustQ));
+                       canRunLow_[i] = replenishable(ch.after);
+                       v.add(ch.before, ch.after);
+                   },
+                   [&](const PhysicalLine& l) {
+                       PostingItem x = p_.requireItem(l.FacilityID, l.ItemID);
+                       const double count = l.New.Qty;
+                       const double d = count - x.QuantityOnHand;
+                       const Money c = resolve(l.CostPer, x);
+                       ItemChange ch = d > 0 ? p_.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
+                                             : p_.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));
+                       v.add(ch.before, ch.after);  // NewQty, the count itself, stays as entered
+                   },
+                   [&](const TransferLine& l) {
+                       PostingItem s = p_.requireItem(l.FromFacility, l.ItemID);
+                       TransferChange ch = p_.TransferItemFromHistory(l.ToFacility, l.FromFacility, l.ItemID,
+                                                                      l.TransferQty, resolve(l.CostPer, s));
+                       canRunLow_[i] = replenishable(ch.fromAfter);
+                       v.add(ch.fromBefore, ch.fromAfter);
+                       v.add(ch.toBefore, ch.toAfter);
+                   },
+                   [&](const SuperManualTransferLine& l) {
+                       PostingItem f = p_.requireItem(l.FacilityID, l.FromItemID);
+                       TransferChange ch = p_.SuperTransferItem(l.FacilityID, 0, l.ToItemID, l.FromItemID,
+                                                                l.TransferQty, resolve(l.CostPer, f));
+                       v.workingItem = ch.workingItem;
+                       v.add(ch.fromBefore, ch.fromAfter);
+                       v.add(ch.toBefore, ch.toAfter);
+                   },
+               },
+               lines_[i]);
+    return v;
+}
 
-    // The replenishment pass, with the entry's time advanced by every
-    // automatic transfer.
-    if (entry.Type == EntryType::Physical || entry.Type == EntryType::SuperManualTransfer) return;
-    if (progress) {
-        progress->setCaption("Auto Transferring Stock");
-        progress->setRange(0, static_cast<long long>(all.size() * (entry.Type == EntryType::Transfer ? 2 : 1)));
-        progress->setPosition(0);
+// Writes a posted line's value sets (and working ItemID) into its row. One
+// prepared UPDATE per kind and layout of value row (the layout of a kind
+// varies only in whether the working ItemID is written), kept with the
+// service's statements. A line read ahead is found by its rowid.
+void LedgerService::EntryPosting::writeValues(size_t i, const LineValues& values) {
+    // The count of a physical line (the New set's quantity) is an input and stays.
+    auto withQty = [&](size_t set) { return !(kind_.countIsInput && set % 2 == 1); };
+    const bool byRowid = !rowids_.empty();
+    const size_t params = (values.workingItem ? 1 : 0) + 14 * values.sides - (kind_.countIsInput ? 1 : 0);
+    const auto key = std::make_tuple(static_cast<int>(kind_.type), params, byRowid);
+    auto it = s_.updates_.find(key);
+    if (it == s_.updates_.end()) {
+        Row row;  // the names, for the statement's text
+        if (values.workingItem) row.emplace_back("ItemID", rows::number(*values.workingItem));
+        for (size_t k = 0; k < 2 * values.sides; ++k) {
+            const kinds::SideInfo& side = kind_.sides[k / 2];
+            rows::addValues(row, k % 2 ? *side.after : *side.before, values.sets[k], withQty(k));
+        }
+        const std::vector<std::string> keys =
+            byRowid ? std::vector<std::string>{"rowid"} : std::vector<std::string>{"LedgerID", kind_.key};
+        const auto& def = store::table(kind_.table);  // only to make the statement
+        it = s_.updates_.emplace(key, &s_.statements_.get(rows::updateSql(def.quotedName(), row, keys))).first;
+    }
+    auto& st = *it->second;
+    int p = 1;
+    if (values.workingItem) st.bind(p++, *values.workingItem);
+    for (size_t k = 0; k < 2 * values.sides; ++k) {
+        const ValueSet& v = values.sets[k];
+        if (withQty(k)) st.bind(p++, v.Qty);
+        st.bind(p, v.CostPerFifo.units()).bind(p + 1, v.CostPerLifo.units()).bind(p + 2, v.CostPerAvg.units());
+        st.bind(p + 3, v.AmtFifo.units()).bind(p + 4, v.AmtLifo.units()).bind(p + 5, v.AmtAvg.units());
+        p += 6;
+    }
+    if (byRowid) st.bind(p, rowids_[i]);
+    else st.bind(p, entry_.LedgerID).bind(p + 1, lineKey(lines_[i]));
+    st.run();
+}
+
+void LedgerService::EntryPosting::replenish() {
+    if (entry_.Type == EntryType::Physical || entry_.Type == EntryType::SuperManualTransfer) return;
+    const bool transfer = entry_.Type == EntryType::Transfer;
+    if (progress_) {
+        progress_->setCaption("Auto Transferring Stock");
+        progress_->setRange(0, static_cast<long long>(lines_.size() * (transfer ? 2 : 1)));
+        progress_->setPosition(0);
     }
     // CheckAndReplenish stops at once for an item that is no kid of a super
-    // item; the kids among the lines' items are found in one query.
+    // item; the kids among the items where the lines' stock arrives (a
+    // transfer's destination, the line's item otherwise) are found at once.
     std::set<std::pair<double, int>> kids;
-    if (entry.Type != EntryType::Sales && p.workingSetActive()) {
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (skip[i]) continue;
-            const auto x = std::visit(overloaded{
-                                          [](const TransferLine& l) { return std::make_pair(l.ItemID, l.ToFacility); },
-                                          [](const auto& l) { return itemsOf(l).front(); },
-                                      },
-                                      all[i]);
-            if (p.isSuperKid(x.first, x.second)) kids.insert(x);
+    if (entry_.Type != EntryType::Sales && p_.workingSetActive()) {
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (skip_[i]) continue;
+            const auto items = itemsOf(lines_[i]);
+            const auto x = *(items.end() - 1);
+            if (p_.isSuperKid(x.first, x.second)) kids.insert(x);
         }
-    } else if (entry.Type != EntryType::Sales) {
-        auto up = entry.Type == EntryType::Transfer ? std::pair<const char*, const char*>{"ItemID", "ToFacility"}
-                                                    : kind.itemPairs().front();
-        auto& st = statements_.get("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "
-                              "(SELECT " + db::Database::quote(up.first) + ", " + db::Database::quote(up.second) +
-                              " FROM " + db::Database::quote(kind.table) + " WHERE LedgerID = ?1)");
-        st.bind(1, entry.LedgerID);
+    } else if (entry_.Type != EntryType::Sales) {
+        const kinds::SideInfo& in = kind_.sides.back();
+        auto& st = s_.statements_.get("SELECT ItemID, FacilityID FROM tInventorySuperKidsList WHERE (ItemID, FacilityID) IN "
+                                      "(SELECT " + db::Database::quote(in.item) + ", " + db::Database::quote(in.facility) +
+                                      " FROM " + db::Database::quote(kind_.table) + " WHERE LedgerID = ?1)");
+        st.bind(1, entry_.LedgerID);
         StepGuard guard(st);
         while (st.step()) kids.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
     }
-    PassTime time(entry.DateTime.value_or(0));
+    PassTime time(entry_.DateTime.value_or(0));
     auto replenishUp = [&](double item, int facility) {
-        if (kids.count({item, facility})) p.CheckAndReplenish(item, facility, time);
+        if (kids.count({item, facility})) p_.CheckAndReplenish(item, facility, time);
     };
     auto replenishDown = [&](size_t line, double item, int facility) {
-        if (canRunLow[line]) p.AutoSuperTransfer(facility, time, item);
+        if (canRunLow_[line]) p_.AutoSuperTransfer(facility, time, item);
     };
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (progress) progress->setPosition(static_cast<long long>(i + 1));
-        if (skip[i]) continue;
-        current = i;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        setPosition(i + 1);
+        if (skip_[i]) continue;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) { replenishUp(l.ItemID, l.Facility); },
                        [&](const SalesLine& l) { replenishDown(i, l.ItemID, l.FacilityID); },
@@ -1190,13 +724,13 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
                        [&](const TransferLine& l) { replenishDown(i, l.ItemID, l.FromFacility); },
                        [](const auto&) {},
                    },
-                   all[i]);
+                   lines_[i]);
     }
-    if (entry.Type == EntryType::Transfer) {
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (progress) progress->setPosition(static_cast<long long>(i + 1 + all.size()));
-            if (skip[i]) continue;
-            const auto& l = std::get<TransferLine>(all[i]);
+    if (transfer) {
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            setPosition(i + 1 + lines_.size());
+            if (skip_[i]) continue;
+            const auto& l = std::get<TransferLine>(lines_[i]);
             replenishUp(l.ItemID, l.ToFacility);
         }
     }

@@ -36,6 +36,7 @@
 
 #include "costing/LedgerTypes.h"
 #include "costing/Posting.h"
+#include "costing/ReadAhead.h"
 #include "costing/Snapshots.h"
 #include "platform/Frontend.h"
 
@@ -143,11 +144,8 @@ public:
     // item-scoped replay reads the lines of its items through the item
     // index): each entry takes just these lines of its own, in the order
     // postEntry walks them. Rowids without a row are passed over.
-    void prefetchRows(EntryType type, const std::vector<std::int64_t>& rowids);
-    void dropPrefetchedLines() {
-        prefetched_.clear();
-        prefetchedRowids_.clear();
-    }
+    void prefetchRows(EntryType type, const std::vector<std::int64_t>& rowids) { readAhead_.readRows(type, rowids); }
+    void dropPrefetchedLines() { readAhead_.drop(); }
 
     std::int64_t position(std::int64_t ledgerId);
     std::int64_t count();
@@ -156,6 +154,10 @@ public:
     int backFillEntryDateTimes();
 
 private:
+    // One entry's posting, in pieces (Ledger.cpp).
+    class EntryPosting;
+    friend class EntryPosting;
+
     void ensureTables();
     std::vector<LedgerLine> linesOf(EntryType type, std::int64_t ledgerId, LineOrder order);
 
@@ -167,10 +169,7 @@ private:
     // entries with the same few statements.
     StatementCache statements_;
     bool tablesChecked_ = false;
-    std::unordered_map<std::int64_t, std::vector<LedgerLine>> prefetched_;  // by LedgerID, facility-item order
-    // The rowids of the prefetched lines, in the same order: their Old/New
-    // values are written by rowid, one b-tree search instead of two.
-    std::unordered_map<std::int64_t, std::vector<std::int64_t>> prefetchedRowids_;
+    LineReadAhead readAhead_;
     // The Old/New UPDATE of a kind of line by the size of its value row (the
     // statements live in statements_).
     // Keyed also by whether the line is found by its rowid.

@@ -132,7 +132,10 @@ ValueSet Columns::values(const ValueFields& f) const {
 }
 
 std::string valueColumns(std::string_view prefix, std::string_view amtWord, std::string_view alias) {
-    const auto f = valueFields(prefix, amtWord);
+    return valueColumns(valueFields(prefix, amtWord), alias);
+}
+
+std::string valueColumns(const ValueFields& f, std::string_view alias) {
     std::string out;
     for (const auto* c : {&f.qty, &f.costFifo, &f.costLifo, &f.costAvg, &f.amtFifo, &f.amtLifo, &f.amtAvg})
         out += (out.empty() ? "" : ", ") + std::string(alias) + "." + db::Database::quote(*c);

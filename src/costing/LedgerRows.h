@@ -35,8 +35,11 @@ const ValueFields& fieldsOf(std::string_view prefix, std::string_view amtWord);
 
 void addValues(Row& row, const ValueFields& f, const ValueSet& v, bool withQty = true);
 
+// The number of columns of a value set.
+constexpr int kValueColumns = 7;
 // The seven columns of a value set as a select list: "alias.Qty, alias.Cost…",
 // in the order readValues reads them.
+std::string valueColumns(const ValueFields& f, std::string_view alias);
 std::string valueColumns(std::string_view prefix, std::string_view amtWord, std::string_view alias);
 // A value set from seven result columns from `first` on, in that order.
 ValueSet readValues(const db::Statement& st, int first);

@@ -65,6 +65,7 @@ struct ReceiveLine {
     double ReceiveQ = 0;
     Money TotalAmount;  // what the whole quantity cost, not a unit cost
     ValueSet Old, New;
+    bool operator==(const ReceiveLine&) const = default;
 };
 
 struct SalesLine {
@@ -75,6 +76,7 @@ struct SalesLine {
     double SalesQty = 0;
     Money SalesAmt;  // informational; takes no part in costing
     ValueSet Old, New;
+    bool operator==(const SalesLine&) const = default;
 };
 
 struct AdjustLine {
@@ -87,6 +89,7 @@ struct AdjustLine {
     Money CostPer = currentCostMarker();  // unit cost of an addition, or the marker
     Money Amount;                         // informational (register report import)
     ValueSet Old, New;
+    bool operator==(const AdjustLine&) const = default;
 };
 
 // New.Qty is the counted quantity (field NewQty): an input, not a result.
@@ -97,6 +100,7 @@ struct PhysicalLine {
     int FacilityID = 0;
     Money CostPer = currentCostMarker();
     ValueSet Old, New;
+    bool operator==(const PhysicalLine&) const = default;
 };
 
 // CostPer values the quantity the source's layers cannot cover; the marker
@@ -110,6 +114,7 @@ struct TransferLine {
     double TransferQty = 0;
     Money CostPer;
     ValueSet FromOld, FromNew, ToOld, ToNew;
+    bool operator==(const TransferLine&) const = default;
 };
 
 // TransferQty is in units of the from item. ItemID is the working field that
@@ -124,6 +129,7 @@ struct SuperManualTransferLine {
     double TransferQty = 0;
     Money CostPer;
     ValueSet FromOld, FromNew, ToOld, ToNew;
+    bool operator==(const SuperManualTransferLine&) const = default;
 };
 
 // A record of tInventorySuperAutoTransferList: one automatic replenishment,

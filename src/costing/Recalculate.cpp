@@ -12,6 +12,7 @@
 
 #include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
+#include "costing/LineKinds.h"
 #include "platform/Frontend.h"
 #include "platform/StatementCache.h"
 #include "store/Catalogue.h"
@@ -48,45 +49,6 @@ EntryKey keyOf(const LedgerHeader& h) {
 
 using ItemAt = std::pair<double, int>;  // item, facility
 
-// Where a line names an item at a facility, by detail table.
-struct LineSide {
-    const char* table;
-    const char* item;
-    const char* facility;
-    const char* prefix;   // of the New set
-    const char* amtWord;  // "Amt", "Total" or "TotalAmt"
-    // The order in which the posting walks an entry's lines (facility first),
-    // padded to four terms.
-    const char* order;
-    // For a line that names two items: the other one must exist too, or the
-    // replay passes the line over and its values are not the item's.
-    const char* partner;
-    bool physical;
-};
-
-const LineSide kSides[] = {
-    {"tInventoryLedgerReceiveList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryLedgerSalesList", "ItemID", "FacilityID", "New", "Amt", "l.FacilityID, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryLedgerAdjustList", "ItemID", "Facility", "New", "Amt", "l.Facility, l.ItemID, l.LineNumber, 0",
-     nullptr, false},
-    {"tInventoryPhysicalList", "ItemID", "FacilityID", "New", "Total", "l.FacilityID, l.ItemID, l.PhysicalID, 0",
-     nullptr, true},
-    {"tInventoryLedgerTransferList", "ItemID", "FromFacility", "FromNew", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.ToFacility",
-     false},
-    {"tInventoryLedgerTransferList", "ItemID", "ToFacility", "ToNew", "TotalAmt",
-     "l.FromFacility, l.ToFacility, l.ItemID, l.LineNumber", "i.ItemID = l.ItemID AND i.FacilityID = l.FromFacility",
-     false},
-    {"tInventorySuperManualTransferList", "FromItemID", "FacilityID", "FromNew", "TotalAmt",
-     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.ToItemID AND i.FacilityID = l.FacilityID", false},
-    {"tInventorySuperManualTransferList", "ToItemID", "FacilityID", "ToNew", "TotalAmt",
-     "l.FacilityID, l.FromItemID, l.ToItemID, l.LineNumber",
-     "i.ItemID = l.FromItemID AND i.FacilityID = l.FacilityID", false},
-};
-
 std::string q(const std::string& name) { return Database::quote(name); }
 
 using rows::physicalQuantityAfter;
@@ -97,17 +59,23 @@ using rows::valueColumns;
 class ItemReverter {
 public:
     explicit ItemReverter(Database& db) : db_(db), cache_(db) {
-        for (const LineSide& s : kSides) {
-            std::string sql = "SELECT coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID, " +
-                              std::string(s.order) + ", " + valueColumns(s.prefix, s.amtWord, "l") +
-                              (s.physical ? ", l.OldQty" : "") + " FROM " + q(s.table) +
-                              " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." + q(s.item) +
-                              " = ?1 AND l." + q(s.facility) +
-                              " = ?2 AND (coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID) "
-                              "< (?3, ?4, ?5)";
-            if (s.partner) sql += std::string(" AND EXISTS (SELECT 1 FROM tInventoryItemList i WHERE ") + s.partner + ")";
-            sql += " ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC LIMIT 1";
-            lineSql_.push_back(std::move(sql));
+        // Per side of every kind of line: the line's place on the time line
+        // (kPlace terms), its New set, and for a count the quantity before it.
+        for (const kinds::LineKind& kind : kinds::lineKinds()) {
+            for (size_t side = 0; side < kind.sides.size(); ++side) {
+                const kinds::SideInfo& s = kind.sides[side];
+                std::string sql = "SELECT coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID, " +
+                                  kind.orderTerms("l") + ", " + rows::valueColumns(*s.after, "l") +
+                                  (kind.countIsInput ? ", l." + q(s.before->qty) : std::string()) + " FROM " +
+                                  q(kind.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
+                                  q(s.item) + " = ?1 AND l." + q(s.facility) +
+                                  " = ?2 AND (coalesce(h.DateTime, ?6), coalesce(h.EntryDateTime, ?6), h.LedgerID) "
+                                  "< (?3, ?4, ?5)";
+                if (const std::string other = kind.otherSideIs(side, "i", "l"); !other.empty())
+                    sql += " AND EXISTS (SELECT 1 FROM tInventoryItemList i WHERE " + other + ")";
+                sql += " ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC LIMIT 1";
+                lines_.push_back({std::move(sql), kind.countIsInput});
+            }
         }
         for (const char* side : {"From", "To"}) {
             autoSql_.push_back(std::string("SELECT coalesce(DateTime, ?3), LineNumber, ") +
@@ -126,8 +94,8 @@ public:
                                  std::int64_t, std::int64_t>;
         std::optional<Order> bestLine;
         ValueSet lineValues;
-        for (size_t i = 0; i < lineSql_.size(); ++i) {
-            auto& st = cache_.get(lineSql_[i]);
+        for (const LineQuery& line : lines_) {
+            auto& st = cache_.get(line.sql);
             st.bind(1, x.first).bind(2, x.second).bind(3, start.dateTime).bind(4, start.entryDateTime);
             st.bind(5, start.ledgerId).bind(6, kMinKey);
             StepGuard guard(st);
@@ -135,8 +103,9 @@ public:
             Order o{st.getInt(0), st.getInt(1), st.getInt(2), st.getInt(3), st.getInt(4), st.getInt(5), st.getInt(6)};
             if (bestLine && !(*bestLine < o)) continue;
             bestLine = o;
-            lineValues = readValues(st, 7);
-            if (kSides[i].physical) lineValues.Qty = physicalQuantityAfter(st.getDouble(14), lineValues.Qty);
+            lineValues = readValues(st, kPlace);
+            if (line.countIsInput)
+                lineValues.Qty = physicalQuantityAfter(st.getDouble(kPlace + rows::kValueColumns), lineValues.Qty);
         }
         std::optional<std::pair<std::int64_t, std::int64_t>> bestAuto;
         ValueSet autoValues;
@@ -177,9 +146,17 @@ public:
     }
 
 private:
+    // The terms that place a line: its entry's DateTime, EntryDateTime and
+    // LedgerID, then the four posting order terms.
+    static constexpr int kPlace = 7;
+    struct LineQuery {
+        std::string sql;
+        bool countIsInput;
+    };
     Database& db_;
     StatementCache cache_;
-    std::vector<std::string> lineSql_, autoSql_;
+    std::vector<LineQuery> lines_;
+    std::vector<std::string> autoSql_;
 };
 
 // Items named by the lines of one entry.
@@ -187,10 +164,10 @@ class EntryItems {
 public:
     explicit EntryItems(Database& db) : cache_(db) {}
     void collect(const LedgerHeader& h, std::set<ItemAt>& out) {
-        for (const LineSide& s : kSides) {
-            if (std::string(s.table) != detailTableName(h.Type)) continue;
+        const kinds::LineKind& kind = kinds::lineKind(h.Type);
+        for (const kinds::SideInfo& s : kind.sides) {
             auto& st = cache_.get(std::string("SELECT DISTINCT ") + q(s.item) + ", " + q(s.facility) + " FROM " +
-                                  q(s.table) + " WHERE LedgerID = ?1");
+                                  q(kind.table) + " WHERE LedgerID = ?1");
             st.bind(1, h.LedgerID);
             StepGuard guard(st);
             while (st.step()) out.emplace(st.getDouble(0), static_cast<int>(st.getInt(1)));
@@ -205,10 +182,11 @@ private:
 // zero before a replay of the whole ledger.
 void resetMovedItems(Database& db) {
     std::string where;
-    for (const LineSide& s : kSides) {
-        where += std::string(where.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + q(s.table) + " l WHERE l." +
-                 q(s.item) + " = tInventoryItemList.ItemID AND l." + q(s.facility) + " = tInventoryItemList.FacilityID)";
-    }
+    for (const kinds::LineKind& kind : kinds::lineKinds())
+        for (const kinds::SideInfo& s : kind.sides)
+            where += std::string(where.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + q(kind.table) +
+                     " l WHERE l." + q(s.item) + " = tInventoryItemList.ItemID AND l." + q(s.facility) +
+                     " = tInventoryItemList.FacilityID)";
     for (const char* side : {"FromItemID", "ToItemID"})
         where += std::string(" OR EXISTS (SELECT 1 FROM ") + q(kAuto) + " a WHERE a." + side +
                  " = tInventoryItemList.ItemID AND a.FacilityID = tInventoryItemList.FacilityID)";
@@ -652,7 +630,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         // Batched, the lines are also read ahead a chunk of entries at a
         // time, one query per kind of line (entry by entry, each entry reads
         // its own, as a commit does).
-        constexpr std::int64_t kReadAhead = 256;
+        constexpr std::int64_t kReadAhead = LineReadAhead::kEntries;
         for (std::int64_t i = first - 1; i >= 0; --i) {
             const LedgerHeader& h = desc[static_cast<size_t>(i)];
             const std::int64_t n = first - i;  // 1 for the oldest entry replayed

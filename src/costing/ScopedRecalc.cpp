@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "costing/LineKinds.h"
 #include "platform/StatementCache.h"
 #include "store/Catalogue.h"
 
@@ -35,6 +36,19 @@ void ensureItemsTable(Database& db) {
 // from one that brings stock (the item's kids may be replenished from it).
 enum Walk { kNone = 0, kDown = 1, kUp = 2 };
 
+// Which walk a line's side can start in the entry's replenishment pass.
+int walkOf(EntryType type, size_t side) {
+    switch (type) {
+    case EntryType::Receive: return kUp;
+    case EntryType::Sales: return kDown;
+    case EntryType::Adjust: return kUp | kDown;  // by the quantity's sign
+    case EntryType::Transfer: return side == 0 ? kDown : kUp;
+    case EntryType::Physical:
+    case EntryType::SuperManualTransfer: return kNone;
+    }
+    return kUp | kDown;
+}
+
 // Where a line names an item at a facility, and the other item it links
 // that one to (for the lines that name two).
 struct Side {
@@ -47,18 +61,16 @@ struct Side {
     int walk;
 };
 
-const Side kSides[] = {
-    {EntryType::Receive, "tInventoryLedgerReceiveList", "ItemID", "Facility", nullptr, nullptr, kUp},
-    {EntryType::Sales, "tInventoryLedgerSalesList", "ItemID", "FacilityID", nullptr, nullptr, kDown},
-    {EntryType::Adjust, "tInventoryLedgerAdjustList", "ItemID", "Facility", nullptr, nullptr, kUp | kDown},
-    {EntryType::Physical, "tInventoryPhysicalList", "ItemID", "FacilityID", nullptr, nullptr, kNone},
-    {EntryType::Transfer, "tInventoryLedgerTransferList", "ItemID", "FromFacility", "ItemID", "ToFacility", kDown},
-    {EntryType::Transfer, "tInventoryLedgerTransferList", "ItemID", "ToFacility", "ItemID", "FromFacility", kUp},
-    {EntryType::SuperManualTransfer, "tInventorySuperManualTransferList", "FromItemID", "FacilityID", "ToItemID",
-     "FacilityID", kNone},
-    {EntryType::SuperManualTransfer, "tInventorySuperManualTransferList", "ToItemID", "FacilityID", "FromItemID",
-     "FacilityID", kNone},
-};
+std::vector<Side> lineSides() {
+    std::vector<Side> out;
+    for (const kinds::LineKind& k : kinds::lineKinds())
+        for (size_t i = 0; i < k.sides.size(); ++i) {
+            const kinds::SideInfo* other = k.sides.size() == 2 ? &k.sides[1 - i] : nullptr;
+            out.push_back({k.type, k.table, k.sides[i].item, k.sides[i].facility, other ? other->item : nullptr,
+                           other ? other->facility : nullptr, walkOf(k.type, i)});
+        }
+    return out;
+}
 
 struct EntryOrder {
     bool operator()(const LedgerHeader& a, const LedgerHeader& b) const {
@@ -70,8 +82,8 @@ struct EntryOrder {
 // The closure, kept as it grows.
 class Planner {
 public:
-    Planner(Database& db, std::int64_t limit) : db_(db), cache_(db), limit_(limit) {
-        for (const Side& s : kSides) {
+    Planner(Database& db, std::int64_t limit) : db_(db), cache_(db), limit_(limit), sides_(lineSides()) {
+        for (const Side& s : sides_) {
             std::string sql = "SELECT l.rowid, h.LedgerID, h.EntryType, h.Descriptor, h.EntryDateTime, h.DateTime";
             if (s.otherItem) sql += std::string(", l.") + q(s.otherItem) + ", l." + q(s.otherFacility);
             sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
@@ -153,8 +165,8 @@ private:
                 plan_.moved.insert(x);
             }
         }
-        for (size_t i = 0; i < std::size(kSides); ++i) {
-            const Side& s = kSides[i];
+        for (size_t i = 0; i < sides_.size(); ++i) {
+            const Side& s = sides_[i];
             auto& st = cache_.get(sideSql_[i]);
             st.bindAll(x.first, x.second);
             StepGuard g(st);
@@ -214,6 +226,7 @@ private:
     Database& db_;
     StatementCache cache_;
     std::int64_t limit_;
+    std::vector<Side> sides_;
     std::vector<std::string> sideSql_;
     std::deque<ItemAt> work_;
     std::map<EntryType, std::set<std::int64_t>> rows_;
