@@ -309,8 +309,10 @@ struct Choice {
     RecalcPlan plan;
 };
 
+// `explain`: the reach set is worked out in full even where the run would
+// not use it, for its figures.
 Choice choose(LedgerService& ledger, LedgerReader& reader, std::int64_t count, std::int64_t requested, bool all,
-              ItemScope mode) {
+              ItemScope mode, bool explain = false) {
     auto& db = ledger.database();
     Choice c;
     std::int64_t markerStart = 0;
@@ -347,17 +349,19 @@ Choice choose(LedgerService& ledger, LedgerReader& reader, std::int64_t count, s
                                                                  static_cast<double>(c.plan.fullEntries))
                                      : 0;
     }
-    if (mode == ItemScope::Cheaper && c.plan.fullLines < kScopedFrom) return c;
+    const bool small = mode == ItemScope::Cheaper && c.plan.fullLines < kScopedFrom;
+    if (small && !explain) return c;
     // Worth it only well below the other replay's lines: its lines are read
     // through an index, one item at a time.
-    ScopePlan scope = planScope(ledger, *seeds, mode == ItemScope::Always ? std::numeric_limits<std::int64_t>::max()
-                                                                           : c.plan.fullLines / 4);
+    constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t limit = mode == ItemScope::Always ? kNoLimit : c.plan.fullLines / 4;
+    ScopePlan scope = planScope(ledger, *seeds, explain ? kNoLimit : limit);
     c.plan.setComputed = true;
     c.plan.setComplete = !scope.overLimit;
     c.plan.items = static_cast<std::int64_t>(scope.items.size());
     c.plan.lines = scope.lines;
     c.plan.entries = static_cast<std::int64_t>(scope.entries.size());
-    if (scope.overLimit) return c;
+    if (scope.overLimit || small || scope.lines > limit) return c;
     c.plan.itemScoped = true;
     c.scope = std::move(scope);
     return c;
@@ -464,7 +468,7 @@ RecalcResult Recalculation::recalculateAll() { return run(-1, true); }
 RecalcPlan Recalculation::explainPending() {
     ledger_.count();  // the ledger's tables exist
     LedgerReader reader(ledger_.database());
-    return choose(ledger_, reader, reader.count(), -1, false, itemScope).plan;
+    return choose(ledger_, reader, reader.count(), -1, false, itemScope, true).plan;
 }
 
 SnapshotGeneration Recalculation::TakeSnapShots() {
