@@ -161,31 +161,16 @@ void LineReadAhead::read(const std::vector<const LedgerHeader*>& entries) {
     }
 }
 
-void LineReadAhead::readRows(EntryType type, const std::vector<std::int64_t>& rowids) {
-    const kinds::LineKind& kind = kinds::lineKind(type);
-    const PostedReader readPosted = postedReader(type);
-    auto& st = statements_.get("SELECT " + kind.postedColumns + " FROM " + db::Database::quote(kind.table) +
-                               " WHERE rowid = ?1");
-    struct Read {
-        std::int64_t ledgerId;
-        kinds::LineOrderKey order;
-        std::int64_t rowid;
-        LedgerLine line;
-    };
-    std::vector<Read> read;
-    read.reserve(rowids.size());
-    for (std::int64_t rowid : rowids) {
-        st.bind(1, rowid);
-        StepGuard guard(st);
-        if (!st.step()) continue;
-        LedgerLine line = readPosted(st);
-        read.push_back({st.getInt(0), kinds::facilityItemOrder(line), rowid, std::move(line)});
-    }
-    std::sort(read.begin(), read.end(),
-              [](const Read& a, const Read& b) { return std::tie(a.ledgerId, a.order) < std::tie(b.ledgerId, b.order); });
-    for (auto& r : read) {
-        lines_[r.ledgerId].push_back(std::move(r.line));
-        rowids_[r.ledgerId].push_back(r.rowid);
+void LineReadAhead::give(std::vector<ReadLine> lines) {
+    std::vector<std::pair<kinds::LineOrderKey, std::uint32_t>> order;  // within the entry
+    order.reserve(lines.size());
+    for (std::uint32_t k = 0; k < lines.size(); ++k) order.emplace_back(kinds::facilityItemOrder(lines[k].line), k);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return std::tie(lines[a.second].ledgerId, a.first) < std::tie(lines[b.second].ledgerId, b.first);
+    });
+    for (const auto& [key, k] : order) {
+        lines_[lines[k].ledgerId].push_back(std::move(lines[k].line));
+        rowids_[lines[k].ledgerId].push_back(lines[k].rowid);
     }
 }
 

@@ -53,6 +53,7 @@ int walkOf(EntryType type, size_t side) {
 // that one to (for the lines that name two).
 struct Side {
     EntryType type;
+    const kinds::LineKind* kind;
     const char* table;
     const char* item;
     const char* facility;
@@ -66,7 +67,7 @@ std::vector<Side> lineSides() {
     for (const kinds::LineKind& k : kinds::lineKinds())
         for (size_t i = 0; i < k.sides.size(); ++i) {
             const kinds::SideInfo* other = k.sides.size() == 2 ? &k.sides[1 - i] : nullptr;
-            out.push_back({k.type, k.table, k.sides[i].item, k.sides[i].facility, other ? other->item : nullptr,
+            out.push_back({k.type, &k, k.table, k.sides[i].item, k.sides[i].facility, other ? other->item : nullptr,
                            other ? other->facility : nullptr, walkOf(k.type, i)});
         }
     return out;
@@ -84,7 +85,18 @@ class Planner {
 public:
     Planner(Database& db, std::int64_t limit) : db_(db), cache_(db), limit_(limit), sides_(lineSides()) {
         for (const Side& s : sides_) {
-            std::string sql = "SELECT l.rowid, h.LedgerID, h.EntryType, h.Descriptor, h.EntryDateTime, h.DateTime";
+            // The columns a posting reads first (the line is read here once,
+            // for the plan and the replay), then the row, the entry and the
+            // other item.
+            std::string sql = "SELECT ";
+            int n = 0;
+            for (size_t b = 0, e; b <= s.kind->postedColumns.size(); b = e + 2, ++n) {
+                e = s.kind->postedColumns.find(", ", b);
+                if (e == std::string::npos) e = s.kind->postedColumns.size();
+                sql += (n ? ", l." : "l.") + s.kind->postedColumns.substr(b, e - b);
+            }
+            posted_.push_back(n);
+            sql += ", l.rowid, h.EntryType, h.Descriptor, h.EntryDateTime, h.DateTime";
             if (s.otherItem) sql += std::string(", l.") + q(s.otherItem) + ", l." + q(s.otherFacility);
             sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
                    q(s.item) + " = ?1 AND l." + q(s.facility) + " = ?2";
@@ -109,7 +121,6 @@ public:
         plan_.entries.reserve(entries_.size());
         for (auto& [id, h] : entries_) plan_.entries.push_back(std::move(h));
         std::sort(plan_.entries.begin(), plan_.entries.end(), EntryOrder());
-        for (auto& [type, rows] : rows_) plan_.rowids[type].assign(rows.begin(), rows.end());
         return std::move(plan_);
     }
 
@@ -171,21 +182,30 @@ private:
             st.bindAll(x.first, x.second);
             StepGuard g(st);
             const bool walks = ((s.walk & kDown) && replenishable) || ((s.walk & kUp) && kid);
+            const int c = posted_[i];  // the first column after the posted ones
+            auto& read = plan_.read[s.type];
             while (st.step()) {
-                const std::int64_t id = st.getInt(1);
-                if (rows_[s.type].insert(st.getInt(0)).second) ++plan_.lines;
+                const std::int64_t id = st.getInt(0);  // LedgerID
+                const std::int64_t rowid = st.getInt(c);
                 plan_.moved.insert(x);
+                if (!read.count(rowid)) {
+                    ++plan_.lines;
+                    LedgerLine line = kinds::withLineType<LedgerLine>(s.type, [&]<class L>(std::type_identity<L>) {
+                        return LedgerLine(kinds::readPostedLine<L>(st));
+                    });
+                    read.emplace(rowid, ReadLine{id, rowid, std::move(line)});
+                }
                 if (!entries_.count(id)) {
                     LedgerHeader h;
                     h.LedgerID = id;
-                    h.Type = static_cast<EntryType>(st.getInt(2));
-                    h.Descriptor = st.getText(3);
-                    h.EntryDateTime = st.getOptInt(4);
-                    h.DateTime = st.getOptInt(5);
+                    h.Type = static_cast<EntryType>(st.getInt(c + 1));
+                    h.Descriptor = st.getText(c + 2);
+                    h.EntryDateTime = st.getOptInt(c + 3);
+                    h.DateTime = st.getOptInt(c + 4);
                     entries_.emplace(id, std::move(h));
                 }
                 if (walks) walking_.insert(id);
-                if (s.otherItem) add({st.getDouble(6), static_cast<int>(st.getInt(7))});
+                if (s.otherItem) add({st.getDouble(c + 5), static_cast<int>(st.getInt(c + 6))});
             }
         }
     }
@@ -229,7 +249,7 @@ private:
     std::vector<Side> sides_;
     std::vector<std::string> sideSql_;
     std::deque<ItemAt> work_;
-    std::map<EntryType, std::set<std::int64_t>> rows_;
+    std::vector<int> posted_;  // the number of posted columns, by side
     std::map<std::int64_t, LedgerHeader> entries_;
     std::set<std::int64_t> walking_, checked_;
     ScopePlan plan_;
@@ -343,7 +363,13 @@ std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress*
     // Members the ledger never moved keep their values, as a replay from
     // empty leaves them.
 
-    for (const auto& [type, rowids] : plan.rowids) ledger.prefetchRows(type, rowids);
+    {
+        std::vector<ReadLine> lines;
+        lines.reserve(static_cast<size_t>(plan.lines));
+        for (const auto& [type, read] : plan.read)
+            for (const auto& [rowid, r] : read) lines.push_back(r);
+        ledger.prefetchLines(std::move(lines));
+    }
 
     posting.beginWorkingSet();
     const std::string caption = "Recalculating " + std::to_string(plan.items.size()) + " Items: Transaction ";

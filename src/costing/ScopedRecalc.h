@@ -78,8 +78,8 @@ struct ScopePlan {
     std::vector<LedgerHeader> entries;  // every entry with a line of a member, oldest first
     std::int64_t lines = 0;             // lines of the members (a transfer counted once)
     bool overLimit = false;             // stopped once the lines passed the limit given
-    // The rowids of those lines by kind of entry, ascending.
-    std::map<EntryType, std::vector<std::int64_t>> rowids;
+    // Those lines as a posting reads them, by rowid within each kind.
+    std::map<EntryType, std::map<std::int64_t, ReadLine>> read;
 };
 
 // The reach set of the seeds and what a run over it replays. Stops early
