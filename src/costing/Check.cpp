@@ -14,10 +14,12 @@
 #include "costing/LedgerRows.h"
 #include "costing/LedgerTypes.h"
 #include "costing/LineKinds.h"
+#include "costing/Posting.h"
 #include "costing/Recalculate.h"
 #include "costing/Snapshots.h"
 #include "platform/DateTime.h"
 #include "store/Catalogue.h"
+#include "store/ItemValues.h"
 
 namespace arvo::costing {
 
@@ -195,14 +197,11 @@ private:
 
     void readItems() {
         if (!exists("tInventoryItemList")) return;
-        auto st = db_.prepare(
-            "SELECT ItemID, FacilityID, QuantityOnHand, FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, "
-            "FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount FROM tInventoryItemList");
-        while (st.step()) {
+        store::ItemValues(db_).forEachValuation([&](double item, int facility, const store::ItemValuation& v) {
             ItemRow r;
-            r.values = readValues(st, 2);
-            items_.emplace(std::make_pair(st.getDouble(0), static_cast<int>(st.getInt(1))), r);
-        }
+            r.values = valuesOf(v);
+            items_.emplace(std::make_pair(item, facility), r);
+        });
         report_.items = static_cast<std::int64_t>(items_.size());
     }
 

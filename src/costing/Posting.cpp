@@ -17,25 +17,6 @@ namespace {
 
 using store::LayerMethod;
 
-constexpr const char* kItemColumns =
-    "ItemID, FacilityID, QuantityOnHand, FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount, "
-    "FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, OnOrder, DefaultCost, SalesUnit, LowPoint, "
-    "ReOrderPoint, ReOrderQty, ReOrderFromID, DateFrom, DateTo, ItemStatus";
-
-const std::string& sqlGetItem() {
-    static const std::string s = std::string("SELECT ") + kItemColumns +
-                                 " FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2";
-    return s;
-}
-
-const std::string& sqlSaveItem() {
-    static const std::string s =
-        "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
-        "AvgTotalAmount = ?4, FIFOCostPerUnit = ?5, LIFOCostPerUnit = ?6, AVGCostPerUnit = ?7, OnOrder = ?8 "
-        "WHERE ItemID = ?9 AND FacilityID = ?10";
-    return s;
-}
-
 std::string itemText(double item) { return itemIdText(item); }
 
 // Day number of the re-order season: (month - 1) * 31 + day, years ignored.
@@ -48,17 +29,31 @@ Money averageCost(Money total, double quantity) { return quantity > 0 ? total.di
 
 }  // namespace
 
-ValueSet PostingItem::values() const {
+ValueSet valuesOf(const store::ItemValuation& x) {
     ValueSet v;
-    v.Qty = QuantityOnHand;
-    v.CostPerFifo = FIFOCostPerUnit;
-    v.CostPerLifo = LIFOCostPerUnit;
-    v.CostPerAvg = AVGCostPerUnit;
-    v.AmtFifo = FIFOTotalAmount;
-    v.AmtLifo = LIFOTotalAmount;
-    v.AmtAvg = AvgTotalAmount;
+    v.Qty = x.QuantityOnHand;
+    v.CostPerFifo = x.FIFOCostPerUnit;
+    v.CostPerLifo = x.LIFOCostPerUnit;
+    v.CostPerAvg = x.AVGCostPerUnit;
+    v.AmtFifo = x.FIFOTotalAmount;
+    v.AmtLifo = x.LIFOTotalAmount;
+    v.AmtAvg = x.AvgTotalAmount;
     return v;
 }
+
+store::ItemValuation valuationOf(const ValueSet& v) {
+    store::ItemValuation x;
+    x.QuantityOnHand = v.Qty;
+    x.FIFOCostPerUnit = v.CostPerFifo;
+    x.LIFOCostPerUnit = v.CostPerLifo;
+    x.AVGCostPerUnit = v.CostPerAvg;
+    x.FIFOTotalAmount = v.AmtFifo;
+    x.LIFOTotalAmount = v.AmtLifo;
+    x.AvgTotalAmount = v.AmtAvg;
+    return x;
+}
+
+ValueSet PostingItem::values() const { return valuesOf(*this); }
 
 Money PostingItem::costPerUnit(Costing system) const {
     switch (system) {
@@ -69,9 +64,9 @@ Money PostingItem::costPerUnit(Costing system) const {
 }
 
 PostingContext::PostingContext(InventoryTotals& inventory)
-    : inventory_(&inventory), db_(inventory.session().db()), statements_(db_) {}
+    : inventory_(&inventory), db_(inventory.session().db()), statements_(db_), values_(db_) {}
 
-PostingContext::PostingContext(db::Database& db) : db_(db), statements_(db) {}
+PostingContext::PostingContext(db::Database& db) : db_(db), statements_(db), values_(db) {}
 
 PostingContext::~PostingContext() = default;
 
@@ -125,6 +120,7 @@ void PostingContext::forgetTables() {
     lastAutoLine_.reset();
     kids_.reset();
     statements_.clear();
+    values_.clear();
     itemTablesChecked_ = false;
     endItemCache();
     autoActive_.clear();
@@ -150,15 +146,10 @@ void PostingContext::flush() {
     if (!ws_) return;
     ensureItemStatements();
     std::sort(dirtyItems_.begin(), dirtyItems_.end());
-    db::Statement* save = dirtyItems_.empty() ? nullptr : &statements_.get(sqlSaveItem());
     for (const auto& key : dirtyItems_) {
         HeldItem& h = heldItems_.at(key);
         const PostingItem& x = *h.item;
-        save->bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
-                     x.FIFOCostPerUnit.units(), x.LIFOCostPerUnit.units(), x.AVGCostPerUnit.units(), x.OnOrder,
-                     x.ItemID, x.FacilityID)
-            .run();
-        if (db_.changes() != 1)
+        if (!values_.save(x))
             throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
                                std::to_string(x.FacilityID));
         h.dirty = false;
@@ -196,32 +187,6 @@ void PostingContext::ensureItemStatements() {
 
 // ---- Items
 
-namespace {
-PostingItem readItem(const db::Statement& st) {
-    PostingItem x;
-    x.ItemID = st.getDouble(0);
-    x.FacilityID = static_cast<int>(st.getInt(1));
-    x.QuantityOnHand = st.getDouble(2);
-    x.FIFOTotalAmount = Money::fromUnits(st.getInt(3));
-    x.LIFOTotalAmount = Money::fromUnits(st.getInt(4));
-    x.AvgTotalAmount = Money::fromUnits(st.getInt(5));
-    x.FIFOCostPerUnit = Money::fromUnits(st.getInt(6));
-    x.LIFOCostPerUnit = Money::fromUnits(st.getInt(7));
-    x.AVGCostPerUnit = Money::fromUnits(st.getInt(8));
-    x.OnOrder = st.getDouble(9);
-    x.DefaultCost = Money::fromUnits(st.getInt(10));
-    x.SalesUnit = st.getDouble(11);
-    x.LowPoint = st.getInt(12) != 0;
-    x.ReOrderPoint = st.getDouble(13);
-    x.ReOrderQty = st.getDouble(14);
-    x.ReOrderFromID = st.getDouble(15);
-    x.DateFrom = st.getOptInt(16);
-    x.DateTo = st.getOptInt(17);
-    x.ItemStatus = static_cast<int>(st.getInt(18));
-    return x;
-}
-}  // namespace
-
 std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
     if (ws_) {
         if (auto* e = heldItems_.find({item, facility})) return e->second.item;
@@ -231,11 +196,8 @@ std::optional<PostingItem> PostingContext::GetItem(int facility, double item) {
         if (it != itemCache_.end()) return it->second;
     }
     ensureItemStatements();
-    auto& st = statements_.get(sqlGetItem());
-    st.bindAll(item, facility);
-    StepGuard guard(st);
-    std::optional<PostingItem> x;
-    if (st.step()) x = readItem(st);
+    std::optional<PostingItem> x(std::in_place);
+    if (!values_.get(item, facility, *x)) x.reset();
     if (ws_) heldItems_[{item, facility}].item = x;
     if (x && cacheActive_) itemCache_[{item, facility}] = *x;
     return x;
@@ -255,15 +217,11 @@ void PostingContext::beginItemCache(const std::string& table, const std::vector<
     itemCache_.clear();
     cacheActive_ = true;
     for (const auto& [itemField, facilityField] : pairs) {
-        auto st = db_.prepare(std::string("SELECT ") + kItemColumns +
-                              " FROM tInventoryItemList WHERE (ItemID, FacilityID) IN (SELECT " +
-                              db::Database::quote(itemField) + ", " + db::Database::quote(facilityField) + " FROM " +
-                              db::Database::quote(table) + " WHERE LedgerID = ?1)");
-        st.bind(1, ledgerId);
-        while (st.step()) {
-            PostingItem x = readItem(st);
+        values_.forEachNamedBy({table, itemField, facilityField}, ledgerId, [&](const store::PostingRecord& r) {
+            PostingItem x;
+            static_cast<store::PostingRecord&>(x) = r;
             itemCache_[{x.ItemID, x.FacilityID}] = x;
-        }
+        });
     }
 }
 
@@ -299,12 +257,7 @@ void PostingContext::SaveItem(const PostingItem& x) {
         return;
     }
     ensureItemStatements();
-    statements_.get(sqlSaveItem())
-        .bindAll(x.QuantityOnHand, x.FIFOTotalAmount.units(), x.LIFOTotalAmount.units(), x.AvgTotalAmount.units(),
-                 x.FIFOCostPerUnit.units(), x.LIFOCostPerUnit.units(), x.AVGCostPerUnit.units(), x.OnOrder, x.ItemID,
-                 x.FacilityID)
-        .run();
-    if (db_.changes() != 1)
+    if (!values_.save(x))
         throw PostingError("Item " + itemText(x.ItemID) + " does not exist at facility " +
                            std::to_string(x.FacilityID));
     if (cacheActive_) itemCache_[{x.ItemID, x.FacilityID}] = x;

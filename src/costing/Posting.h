@@ -63,6 +63,7 @@
 #include "platform/DateTime.h"
 #include "platform/Money.h"
 #include "platform/StatementCache.h"
+#include "store/ItemValues.h"
 
 namespace arvo::costing {
 
@@ -73,29 +74,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fields of an item record that posting reads; the first eight are the
-// ones it writes.
-struct PostingItem {
-    double ItemID = 0;
-    int FacilityID = 0;
-    double QuantityOnHand = 0;
-    Money FIFOTotalAmount, LIFOTotalAmount, AvgTotalAmount;
-    Money FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit;
-    double OnOrder = 0;
-    Money DefaultCost;
-    double SalesUnit = 0;
-    bool LowPoint = false;
-    double ReOrderPoint = 0;
-    double ReOrderQty = 0;
-    double ReOrderFromID = 0;
-    OptTimestamp DateFrom, DateTo;
-    int ItemStatus = 0;
-
+// The fields of an item record that posting reads (store::PostingRecord,
+// read and written through store::ItemValues, which writes back the
+// valuation and OnOrder).
+struct PostingItem : store::PostingRecord {
     // The Old/New set of a ledger line.
     ValueSet values() const;
     // The cost per unit under a costing system (LIFO, average, else FIFO).
     Money costPerUnit(Costing system) const;
 };
+
+// An item's valuation as the Old/New set of a ledger line, and back.
+ValueSet valuesOf(const store::ItemValuation& v);
+store::ItemValuation valuationOf(const ValueSet& v);
 
 // An item before and after one posting operation.
 struct ItemChange {
@@ -231,6 +222,7 @@ private:
     std::optional<Costing> costing_;
     std::optional<Timestamp> today_;
     StatementCache statements_;
+    store::ItemValues values_;  // the items' valuation columns
     std::map<std::pair<int, int>, std::unique_ptr<tInventoryItemHistoryList>> layers_;  // never erased
     // The lists of layers_ by facility * 2 + (0 FIFO, 1 LIFO), for facility
     // numbers below kIndexedFacilities; null where none was made yet.

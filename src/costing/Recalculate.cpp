@@ -16,6 +16,7 @@
 #include "platform/Frontend.h"
 #include "platform/StatementCache.h"
 #include "store/Catalogue.h"
+#include "store/ItemValues.h"
 
 namespace arvo::costing {
 
@@ -58,7 +59,7 @@ using rows::valueColumns;
 // Reads an item's values before a point of the ledger and writes them back.
 class ItemReverter {
 public:
-    explicit ItemReverter(Database& db) : db_(db), cache_(db) {
+    explicit ItemReverter(Database& db) : cache_(db), items_(db) {
         // Per side of every kind of line: the line's place on the time line
         // (kPlace terms), its New set, and for a count the quantity before it.
         for (const kinds::LineKind& kind : kinds::lineKinds()) {
@@ -127,23 +128,9 @@ public:
     }
 
     // False when the item does not exist at the facility.
-    bool write(const ItemAt& x, const ValueSet& v) {
-        auto& st = cache_.get(
-            "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
-            "AvgTotalAmount = ?4, FIFOCostPerUnit = ?5, LIFOCostPerUnit = ?6, AVGCostPerUnit = ?7 "
-            "WHERE ItemID = ?8 AND FacilityID = ?9");
-        st.bindAll(v.Qty, v.AmtFifo.units(), v.AmtLifo.units(), v.AmtAvg.units(), v.CostPerFifo.units(),
-                   v.CostPerLifo.units(), v.CostPerAvg.units(), x.first, x.second);
-        st.run();
-        return db_.changes() > 0;
-    }
+    bool write(const ItemAt& x, const ValueSet& v) { return items_.setValuation(x.first, x.second, valuationOf(v)); }
 
-    bool exists(const ItemAt& x) {
-        auto& st = cache_.get("SELECT 1 FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
-        st.bindAll(x.first, x.second);
-        StepGuard guard(st);
-        return st.step();
-    }
+    bool exists(const ItemAt& x) { return items_.exists(x.first, x.second); }
 
 private:
     // The terms that place a line: its entry's DateTime, EntryDateTime and
@@ -153,8 +140,8 @@ private:
         std::string sql;
         bool countIsInput;
     };
-    Database& db_;
     StatementCache cache_;
+    store::ItemValues items_;
     std::vector<LineQuery> lines_;
     std::vector<std::string> autoSql_;
 };
@@ -179,21 +166,13 @@ private:
 };
 
 // Every item that any line or automatic transfer names starts again from
-// zero before a replay of the whole ledger.
-void resetMovedItems(Database& db) {
-    std::string where;
+// zero before a replay of the whole ledger; returns the number of items.
+int resetMovedItems(Database& db) {
+    std::vector<store::ItemNaming> namings;
     for (const kinds::LineKind& kind : kinds::lineKinds())
-        for (const kinds::SideInfo& s : kind.sides)
-            where += std::string(where.empty() ? "" : " OR ") + "EXISTS (SELECT 1 FROM " + q(kind.table) +
-                     " l WHERE l." + q(s.item) + " = tInventoryItemList.ItemID AND l." + q(s.facility) +
-                     " = tInventoryItemList.FacilityID)";
-    for (const char* side : {"FromItemID", "ToItemID"})
-        where += std::string(" OR EXISTS (SELECT 1 FROM ") + q(kAuto) + " a WHERE a." + side +
-                 " = tInventoryItemList.ItemID AND a.FacilityID = tInventoryItemList.FacilityID)";
-    db.exec(
-        "UPDATE tInventoryItemList SET QuantityOnHand = 0, FIFOTotalAmount = 0, LIFOTotalAmount = 0, "
-        "AvgTotalAmount = 0, FIFOCostPerUnit = 0, LIFOCostPerUnit = 0, AVGCostPerUnit = 0 WHERE " +
-        where);
+        for (const kinds::SideInfo& s : kind.sides) namings.push_back({kind.table, s.item, s.facility});
+    for (const char* side : {"FromItemID", "ToItemID"}) namings.push_back({kAuto, side, "FacilityID"});
+    return store::ItemValues(db).resetNamedBy(namings);
 }
 
 // Reads the ledger in the "Descending" order from the newest end, so that a
@@ -551,13 +530,10 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
 
         // The running values are the items' totals, stored.
         auto finish = [&] {
-            auto st = db.prepare(
-                "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
-                "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
-            st.step();
-            inventory_.FIFOValue = Money::fromUnits(st.getInt(0));
-            inventory_.LIFOValue = Money::fromUnits(st.getInt(1));
-            inventory_.AVGValue = Money::fromUnits(st.getInt(2));
+            const store::ItemValuation sums = store::ItemValues(db).totals();
+            inventory_.FIFOValue = sums.FIFOTotalAmount;
+            inventory_.LIFOValue = sums.LIFOTotalAmount;
+            inventory_.AVGValue = sums.AvgTotalAmount;
             inventory_.saveTotals();
             clearRecalculation(db);
             tx.commit();
@@ -616,8 +592,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         } else {
             // The whole ledger from nothing: no generation describes what
             // the layers will hold, and journaling stops with them.
-            resetMovedItems(db);
-            result.itemsReverted = db.changes();
+            result.itemsReverted = resetMovedItems(db);
             snapshots.discardAndEmpty();
             setPosition(bar, 13);
         }

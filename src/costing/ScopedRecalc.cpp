@@ -13,6 +13,7 @@
 #include "costing/LineKinds.h"
 #include "platform/StatementCache.h"
 #include "store/Catalogue.h"
+#include "store/ItemValues.h"
 
 namespace arvo::costing {
 
@@ -336,15 +337,12 @@ std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress*
     // The members as a replay from empty finds them: the ones the ledger
     // moved at zero, without layers or automatic transfers.
     {
-        auto zero = db.prepare(
-            "UPDATE tInventoryItemList SET QuantityOnHand = 0, FIFOTotalAmount = 0, LIFOTotalAmount = 0, "
-            "AvgTotalAmount = 0, FIFOCostPerUnit = 0, LIFOCostPerUnit = 0, AVGCostPerUnit = 0 "
-            "WHERE ItemID = ?1 AND FacilityID = ?2");
+        store::ItemValues values(db);
         auto delFrom = db.prepare(std::string("DELETE FROM ") + q(kAuto) + " WHERE FromItemID = ?1 AND FacilityID = ?2");
         auto delTo = db.prepare(std::string("DELETE FROM ") + q(kAuto) + " WHERE ToItemID = ?1 AND FacilityID = ?2");
         std::map<std::string, std::unique_ptr<db::Statement>> delLayers;
         for (const ItemAt& x : plan.moved) {
-            zero.bindAll(x.first, x.second).run();
+            values.setValuation(x.first, x.second, store::ItemValuation{});
             delFrom.bindAll(x.first, x.second).run();
             delTo.bindAll(x.first, x.second).run();
             for (auto m : {store::LayerMethod::FIFO, store::LayerMethod::LIFO}) {

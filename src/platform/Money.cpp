@@ -1,20 +1,73 @@
 #include "platform/Money.h"
 
-#include "platform/ExactArithmetic.h"
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace arvo {
 
+// ---- Exact integer arithmetic on the binary values of doubles
+//
+// Every helper is exact; rounding, where there is any, is to nearest with
+// ties to even.
+
 namespace {
 
-using exact::abs128;
-using exact::Binary;
-using exact::decompose;
-using exact::divRound;
-using exact::i128;
-using exact::toInt64;
+using i128 = __int128;
+
+// x = mantissa * 2^exponent exactly (the mantissa odd, at most 53 bits, or 0).
+struct Binary {
+    std::int64_t mantissa;
+    int exponent;
+};
+
+// Throws MoneyError(notANumber) for an infinite or NaN x.
+inline Binary decompose(double x, const char* notANumber = "Money computation with a value that is not a number") {
+    if (!std::isfinite(x)) throw MoneyError(notANumber);
+    if (x == 0) return {0, 0};
+    int e = 0;
+    double f = std::frexp(x, &e);  // x = f * 2^e, 0.5 <= |f| < 1
+    auto m = static_cast<std::int64_t>(std::ldexp(f, 53));
+    e -= 53;
+    while (m % 2 == 0) {  // keep the mantissa small; exact
+        m /= 2;
+        ++e;
+    }
+    return {m, e};
+}
+
+inline i128 abs128(i128 v) { return v < 0 ? -v : v; }
+
+// n / d rounded to nearest, ties to even; d > 0.
+inline i128 divRound(i128 n, i128 d) {
+    i128 q = n / d;
+    i128 r = n % d;
+    if (r == 0) return q;
+    i128 twice = abs128(r) * 2;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+    return q;
+}
+
+// The number of bits of |v|.
+inline int bitLength(i128 v) {
+    v = abs128(v);
+    int n = 0;
+    while (v > 0) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// v as int64; MoneyError when it does not fit.
+inline std::int64_t toInt64(i128 v) {
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+        throw MoneyError("Money value out of range");
+    return static_cast<std::int64_t>(v);
+}
+
+// Whole quantities (the usual case) scale exactly in 64 bits: |q| x 10000 < 10^18.
+inline bool wholeQuantity(double q) { return std::fabs(q) < 1e14 && q == std::trunc(q); }
 
 constexpr i128 kLimit = static_cast<i128>(1) << 120;
 
@@ -97,7 +150,7 @@ bool dyadic(double q, std::int64_t& m, int& k) {
 // step would overflow (or q is neither): the exact route then decides.
 bool linear64(std::int64_t a, std::int64_t c, double q, std::int64_t& out) {
     std::int64_t p = 0;
-    if (exact::wholeQuantity(q))
+    if (wholeQuantity(q))
         return !__builtin_mul_overflow(c, static_cast<std::int64_t>(q), &p) && !__builtin_add_overflow(a, p, &out);
     std::int64_t m = 0, ak = 0, sum = 0;
     int k = 0;
@@ -132,7 +185,7 @@ Money Money::linear(Money a, Money c, double q) {
 }
 
 Money Money::divQty(double q) const {
-    if (q == 0 || !exact::wholeQuantity(q)) return exact::divQtyExact(*this, q);
+    if (q == 0 || !wholeQuantity(q)) return exact::divQtyExact(*this, q);
     std::int64_t n = units_, d = static_cast<std::int64_t>(q);
     if (d < 0) {
         if (n == std::numeric_limits<std::int64_t>::min()) return exact::divQtyExact(*this, q);
@@ -187,6 +240,66 @@ Money exact::divQtyExact(Money a, double q) {
     den <<= b.exponent;
     return Money::fromUnits(toInt64(divRound(num, den)));
 }
+
+// ---- Shares, quantities on the money grid, the layer test, quantity comparison
+
+namespace {
+// The posting rules' message for a quantity that is not a number.
+Binary decomposeQuantity(double x) { return decompose(x, "Costing computation with a value that is not a number"); }
+
+Money checked(i128 v) { return Money::fromUnits(toInt64(v)); }
+}  // namespace
+
+Money mulDiv(Money a, double x, double y) {
+    if (y == 0) throw MoneyError("Division of money by a zero quantity");
+    if (a.units() == 0 || x == 0) return Money();
+    Binary bx = decomposeQuantity(x), by = decomposeQuantity(y);
+    // a × mx × 2^ex / (my × 2^ey) = (a × mx) / my × 2^(ex − ey)
+    i128 num = static_cast<i128>(a.units()) * bx.mantissa;  // < 2^117
+    i128 den = by.mantissa;
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    int shift = bx.exponent - by.exponent;
+    if (shift >= 0) {
+        if (bitLength(num) + shift > 125) throw MoneyError("Money value out of range");
+        num <<= shift;
+    } else {
+        int s = -shift;
+        // Shift what has room; a denominator beyond 2^125 leaves a result
+        // far below half a unit.
+        if (bitLength(den) + s > 125) {
+            long double v = static_cast<long double>(a.units()) * x / y;
+            return checked(static_cast<i128>(std::nearbyintl(v)));
+        }
+        den <<= s;
+    }
+    return checked(divRound(num, den));
+}
+
+std::int64_t quantityUnits(double q) { return Money::fromDouble(q).units(); }
+
+bool exceedsScaled(std::int64_t n, double q) {
+    if (wholeQuantity(q)) return n > static_cast<std::int64_t>(q) * 10000;
+    // For an integer n and a real x: n > x exactly when n > floor(x).
+    Binary b = decomposeQuantity(q);
+    i128 r = static_cast<i128>(b.mantissa) * 10000;  // < 2^67
+    if (b.exponent >= 0) {
+        if (bitLength(r) + b.exponent > 120) return r < 0;  // |x| beyond any integer n
+        return static_cast<i128>(n) > (r << b.exponent);
+    }
+    int s = -b.exponent;
+    i128 floorX = s >= 127 ? (r < 0 ? -1 : 0) : (r >> s);  // arithmetic shift floors
+    return static_cast<i128>(n) > floorX;
+}
+
+bool sameQuantity(double a, double b) {
+    const double scale = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= std::max(1e-9, std::ldexp(scale, -48));
+}
+
+// ---- Text
 
 Money Money::parse(std::string_view text) {
     auto bad = [&]() -> MoneyError {

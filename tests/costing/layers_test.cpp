@@ -5,7 +5,7 @@
 #include "CostingFixture.h"
 
 #include "costing/CostingMath.h"
-#include "platform/ExactArithmetic.h"
+#include "platform/Money.h"
 
 namespace arvo::costing::test {
 namespace {

@@ -4,8 +4,6 @@
 
 #include <limits>
 
-#include "platform/ExactArithmetic.h"
-
 using arvo::Money;
 using arvo::MoneyError;
 namespace exact = arvo::exact;
