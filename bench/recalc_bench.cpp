@@ -7,7 +7,11 @@
 //       ratio;
 //   (b) a recalculation after an entry inserted among the 30 newest;
 //   (c) the peak resident memory of (a): of the whole process, and above what
-//       it held when (a) started.
+//       it held when (a) started;
+//   (d) a receive of 10 items dated before the first entry, recalculated
+//       item-scoped, beside the full replay of the same ledger (as a ratio,
+//       target at least 50) and beside the floor of SQLite reading the lines
+//       of the items the run reaches and nothing else (target at most 5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "costing/Check.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "costing/ScopedRecalc.h"
 #include "store/Catalogue.h"
 
 namespace {
@@ -381,6 +387,99 @@ void BM_RecalcAfterInsertAmongNewest(benchmark::State& state) {
     state.counters["ledger"] = static_cast<double>(b.entries());
 }
 BENCHMARK(BM_RecalcAfterInsertAmongNewest)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Reads every column of the lines of these items (at their facilities)
+// through the item indexes, each kind of line by each item it names: what an
+// item-scoped run must at least read.
+double readLinesOf(db::Database& db, const ItemSet& items) {
+    struct Side {
+        const char* table;
+        const char* item;
+        const char* facility;
+    };
+    const Side sides[] = {
+        {"tInventoryLedgerReceiveList", "ItemID", "Facility"},
+        {"tInventoryLedgerSalesList", "ItemID", "FacilityID"},
+        {"tInventoryLedgerAdjustList", "ItemID", "Facility"},
+        {"tInventoryPhysicalList", "ItemID", "FacilityID"},
+        {"tInventoryLedgerTransferList", "ItemID", "FromFacility"},
+        {"tInventoryLedgerTransferList", "ItemID", "ToFacility"},
+        {"tInventorySuperManualTransferList", "FromItemID", "FacilityID"},
+        {"tInventorySuperManualTransferList", "ToItemID", "FacilityID"},
+    };
+    std::vector<db::Statement> statements;
+    for (const Side& s : sides)
+        statements.push_back(db.prepare(std::string("SELECT * FROM ") + db::Database::quote(s.table) + " WHERE " +
+                                        db::Database::quote(s.item) + " = ?1 AND " + db::Database::quote(s.facility) +
+                                        " = ?2"));
+    const auto t0 = Clock::now();
+    std::int64_t sum = 0;
+    for (const auto& [item, facility] : items)
+        for (auto& st : statements) {
+            st.bindAll(item, facility);
+            while (st.step())
+                for (int c = 0; c < st.columnCount(); ++c) sum += static_cast<std::int64_t>(st.getDouble(c));
+            st.reset();
+        }
+    benchmark::DoNotOptimize(sum);
+    return seconds(Clock::now() - t0);
+}
+
+// (d): a receipt of 10 items dated before the first entry.
+void BM_RecalcItemScoped(benchmark::State& state) {
+    auto& b = BenchLedger::get();
+    double scoped = 0, full = 0, floor = 0;
+    RecalcResult res;
+    for (auto _ : state) {
+        std::uniform_int_distribution<int> plu(1, b.plus()), fac(1, kFacilities), cents(50, 2000);
+        const int f = fac(b.rng());
+        auto h = b.ledger().createEntry(EntryType::Receive, std::nullopt, base() - 60'000);
+        std::set<int> picked;
+        while (picked.size() < 10) picked.insert(plu(b.rng()));
+        for (int p : picked) {
+            ReceiveLine l;
+            l.Facility = f;
+            l.ItemID = p;
+            l.ReceiveQ = 5;
+            l.TotalAmount = Money::fromUnits(5 * cents(b.rng()) * 100);
+            b.ledger().addLine(h.LedgerID, l);
+        }
+        if (!commitAndMark(b.ledger(), h.LedgerID).backdated) state.SkipWithError("the receipt is not back-dated");
+
+        // The floor: the lines of the items the run will reach. Working the
+        // set out first brings their pages into the cache, so that the floor
+        // and the run are both measured on a warm file.
+        ItemSet reached;
+        {
+            ItemSet seeds;
+            for (int p : picked) seeds.emplace(p, f);
+            reached = planScope(b.ledger(), seeds).items;
+        }
+        floor = readLinesOf(b.db(), reached);
+
+        Recalculation r(b.inv(), b.ledger());
+        r.showProgress = false;
+        const auto t0 = Clock::now();
+        res = r.recalculatePending();
+        scoped = seconds(Clock::now() - t0);
+        state.SetIterationTime(scoped);
+        if (!res.itemScoped) state.SkipWithError("the run was not item-scoped");
+
+        const auto t1 = Clock::now();
+        r.recalculateAll();
+        full = seconds(Clock::now() - t1);
+    }
+    state.counters["items_reached"] = static_cast<double>(res.scopeItems);
+    state.counters["lines"] = static_cast<double>(res.scopeLines);
+    state.counters["scoped_s"] = scoped;
+    state.counters["full_s"] = full;
+    state.counters["full_ratio"] = scoped > 0 ? full / scoped : 0;
+    state.counters["target_full_ratio"] = 50;
+    state.counters["floor_s"] = floor;
+    state.counters["floor_ratio"] = floor > 0 ? scoped / floor : 0;
+    state.counters["target_floor_ratio"] = 5;
+}
+BENCHMARK(BM_RecalcItemScoped)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The consistency check of the whole data set beside the floor of a bare
 // SELECT count(*) over every table it reads, and beside reading every row

@@ -1,6 +1,7 @@
-// arvoinv recalc [--from N | --all]: recalculates the inventory from the
-// stored marker (the default), from a record number of the ledger, or
-// replays the whole ledger from empty.
+// arvoinv recalc [--from N | --all | --explain]: recalculates the inventory
+// from the stored marker (the default), from a record number of the ledger,
+// or replays the whole ledger from empty; --explain says what a run from the
+// marker would replay, changing nothing.
 #include <charconv>
 #include <iostream>
 #include <memory>
@@ -30,8 +31,37 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
                                 return n >= 1 ? std::string() : std::string("record numbers start at 1");
                             },
                             "", "record number"));
-    cmd->add_flag("--all", *all, "Replay the whole ledger from empty layers")->excludes(fromOpt);
-    cmd->callback([&ctx, from, all] {
+    auto explain = std::make_shared<bool>(false);
+    auto* allOpt = cmd->add_flag("--all", *all, "Replay the whole ledger from empty layers")->excludes(fromOpt);
+    cmd->add_flag("--explain", *explain,
+                  "Print what a run from the pending point would replay (the items it reaches and their lines), "
+                  "changing nothing")
+        ->excludes(fromOpt)
+        ->excludes(allOpt);
+    cmd->callback([&ctx, from, all, explain] {
+        if (*explain) {
+            // Writable: the ledger's tables and the indexes the reach set is
+            // read through are brought in line first, as a run would.
+            tInventory& inv = ctx.inventory(/*writes=*/true);
+            costing::LedgerService ledger(inv);
+            const costing::RecalcPlan p = costing::Recalculation(inv, ledger).explainPending();
+            if (!p.pending) {
+                std::cout << "Nothing to recalculate.\n";
+                return;
+            }
+            if (p.setComputed)
+                std::cout << "Items reached: " << p.items << " (items at their facilities), with " << p.lines
+                          << (p.lines == 1 ? " line" : " lines") << " in " << p.entries
+                          << (p.entries == 1 ? " entry" : " entries") << ".\n";
+            else
+                std::cout << "Items reached: unknown (the pending entries' items were not recorded).\n";
+            std::cout << "Full replay: " << p.fullEntries << (p.fullEntries == 1 ? " entry" : " entries")
+                      << ", about " << p.fullLines << " lines, "
+                      << (p.fromSnapshots ? "after a snapshot generation" : "from empty layers") << ".\n";
+            std::cout << "A run replays "
+                      << (p.itemScoped ? "only the items reached." : "the ledger in full.") << "\n";
+            return;
+        }
         tInventory& inv = ctx.inventory(/*writes=*/true);
         costing::LedgerService ledger(inv);
         costing::Recalculation recalc(inv, ledger);
@@ -50,7 +80,9 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         }
         std::cout << "Recalculated " << r.replayed << (r.replayed == 1 ? " entry" : " entries") << " of "
                   << r.ledgerCount << ", from record number " << r.start;
-        if (r.fromSnapshots)
+        if (r.itemScoped)
+            std::cout << " (only the " << r.scopeItems << " items reached, " << r.scopeLines << " lines)";
+        else if (r.fromSnapshots)
             std::cout << " (after the snapshot of the " << r.generation->LedgerCount << " oldest entries)";
         else
             std::cout << " (the whole ledger from empty layers)";

@@ -79,7 +79,8 @@ private:
 };
 
 // A run names every entry it replays in its caption ("Recalculating
-// Transaction n of m"), and each entry drives the bar through its own lines
+// Transaction n of m", or "Recalculating N Items: Transaction n of m" when
+// it replays only some items), and each entry drives the bar through its own lines
 // and its replenishment pass ("Auto Transferring Stock"). On a terminal that
 // would be a new bar per entry, so the replay becomes one bar over the
 // entries: the first such caption sets its range, later ones its position,
@@ -89,12 +90,17 @@ class OneBarProgress : public Progress {
 public:
     explicit OneBarProgress(std::unique_ptr<Progress> inner) : inner_(std::move(inner)) {}
     void setCaption(const std::string& caption) override {
-        static const std::string entry = "Recalculating Transaction ";
+        static const std::string run = "Recalculating ", entry = "Transaction ", items = " Items: ";
         long long n = 0, m = 0;
-        if (caption.rfind(entry, 0) == 0 && parseOf(caption.substr(entry.size()), n, m)) {
+        const size_t at = caption.find(entry);
+        const std::string head = at == std::string::npos ? std::string() : caption.substr(0, at);
+        const bool whole = head == run;
+        const bool scoped = head.rfind(run, 0) == 0 && head.size() > items.size() &&
+                            head.compare(head.size() - items.size(), items.size(), items) == 0;
+        if ((whole || scoped) && parseOf(caption.substr(at + entry.size()), n, m)) {
             if (!replaying_) {
                 replaying_ = true;
-                inner_->setCaption("Recalculating Transactions");
+                inner_->setCaption(whole ? "Recalculating Transactions" : head.substr(0, head.size() - 2));
                 inner_->setRange(0, m);
             }
             inner_->setPosition(n);

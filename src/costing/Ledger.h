@@ -140,6 +140,10 @@ public:
     // the Old/New sets it recomputes and the informational fields (a sale's
     // SalesAmt, an adjustment's Reason and Amount) stay at their defaults.
     void prefetchLines(const std::vector<const LedgerHeader*>& entries);
+    // Lines the caller read ahead itself (an item-scoped replay reads the
+    // lines of its items through the item indexes): each entry takes just
+    // these lines of its own, in the order postEntry walks them.
+    void prefetchLines(std::vector<ReadLine> lines) { readAhead_.give(std::move(lines)); }
     void dropPrefetchedLines() { readAhead_.drop(); }
 
     std::int64_t position(std::int64_t ledgerId);

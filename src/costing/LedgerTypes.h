@@ -147,6 +147,13 @@ struct SuperAutoTransferRecord {
 using LedgerLine = std::variant<TransferLine, ReceiveLine, AdjustLine, SalesLine, PhysicalLine,
                                 SuperManualTransferLine>;
 
+// A line read for posting, with its entry and its row.
+struct ReadLine {
+    std::int64_t ledgerId = 0;
+    std::int64_t rowid = 0;
+    LedgerLine line;
+};
+
 EntryType entryTypeOf(const LedgerLine& line);
 std::int64_t lineKey(const LedgerLine& line);
 

@@ -161,6 +161,18 @@ void LineReadAhead::read(const std::vector<const LedgerHeader*>& entries) {
     }
 }
 
+void LineReadAhead::give(std::vector<ReadLine> lines) {
+    std::vector<std::pair<kinds::LineOrderKey, std::uint32_t>> order;  // within the entry
+    order.reserve(lines.size());
+    for (std::uint32_t k = 0; k < lines.size(); ++k) order.emplace_back(kinds::facilityItemOrder(lines[k].line), k);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return std::tie(lines[a.second].ledgerId, a.first) < std::tie(lines[b.second].ledgerId, b.first);
+    });
+    for (const auto& [key, k] : order) {
+        lines_[lines[k].ledgerId].push_back(std::move(lines[k].line));
+        rowids_[lines[k].ledgerId].push_back(lines[k].rowid);
+    }
+}
 
 bool LineReadAhead::take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids) {
     auto it = lines_.find(ledgerId);

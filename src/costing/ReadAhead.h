@@ -35,6 +35,10 @@ public:
     // Reads the lines of these entries (of any kind; those read already are
     // skipped), each entry's in the order of its kind's posting.
     void read(const std::vector<const LedgerHeader*>& entries);
+    // Takes lines the caller read (from LineKind::postedColumns): each
+    // entry gets just these of its lines (an item-scoped replay posts no
+    // others), in the order of its kind's posting.
+    void give(std::vector<ReadLine> lines);
     // Moves the entry's lines and their rowids out; false when the entry was
     // not read ahead.
     bool take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids);

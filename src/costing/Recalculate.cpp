@@ -276,6 +276,76 @@ void setPosition(Progress* p, long long n) {
     if (p) p->setPosition(n);
 }
 
+// Below this many lines the other replay is over before a reach set is
+// worked out.
+constexpr std::int64_t kScopedFrom = 2000;
+
+// Where a run starts and which replay it takes.
+struct Choice {
+    std::int64_t start = 0;  // record number to replay from; 0: nothing
+    std::optional<SnapshotGeneration> generation;
+    std::optional<ScopePlan> scope;  // set: item-scoped
+    RecalcPlan plan;
+};
+
+// `explain`: the reach set is worked out in full even where the run would
+// not use it, for its figures.
+Choice choose(LedgerService& ledger, LedgerReader& reader, std::int64_t count, std::int64_t requested, bool all,
+              ItemScope mode, bool explain = false) {
+    auto& db = ledger.database();
+    Choice c;
+    std::int64_t markerStart = 0;
+    if (all) {
+        c.start = count;
+    } else {
+        if (requested >= 1) c.start = std::min(requested, count);
+        if (auto from = pendingRecalculation(db)) {
+            markerStart = reader.positionFrom(*from);
+            c.start = std::max(c.start, markerStart);
+        }
+    }
+    c.plan.pending = c.start > 0;
+    if (c.start <= 0) return c;
+    if (!all) c.generation = chooseGeneration(ledger.snapshots(), reader, count, count - c.start);
+    c.plan.fromSnapshots = c.generation.has_value();
+    c.plan.fullEntries = count - (c.generation ? c.generation->LedgerCount : 0);
+    if (all || mode == ItemScope::Never) return c;
+    // The pending items say nothing about entries before the marker.
+    if (c.start > markerStart) return c;
+    auto seeds = pendingRecalculationItems(db);
+    c.plan.itemsKnown = seeds.has_value();
+    if (!seeds) return c;
+    {
+        // Lines of the ledger from the tables' highest rowids: an estimate
+        // that costs a few page reads.
+        std::int64_t lines = 0;
+        for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
+                          EntryType::Physical, EntryType::SuperManualTransfer}) {
+            auto v = db.scalar(std::string("SELECT coalesce(max(rowid), 0) FROM ") + Database::quote(detailTableName(type)));
+            if (v) lines += std::get<std::int64_t>(*v);
+        }
+        c.plan.fullLines = count > 0 ? static_cast<std::int64_t>(static_cast<double>(lines) / static_cast<double>(count) *
+                                                                 static_cast<double>(c.plan.fullEntries))
+                                     : 0;
+    }
+    const bool small = mode == ItemScope::Cheaper && c.plan.fullLines < kScopedFrom;
+    if (small && !explain) return c;
+    // Worth it only well below the other replay's lines: its lines are read
+    // through an index, one item at a time.
+    constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t limit = mode == ItemScope::Always ? kNoLimit : c.plan.fullLines / 4;
+    ScopePlan scope = planScope(ledger, *seeds, explain ? kNoLimit : limit);
+    c.plan.setComputed = true;
+    c.plan.setComplete = !scope.overLimit;
+    c.plan.items = static_cast<std::int64_t>(scope.items.size());
+    c.plan.lines = scope.lines;
+    c.plan.entries = static_cast<std::int64_t>(scope.entries.size());
+    if (scope.overLimit || small || scope.lines > limit) return c;
+    c.plan.itemScoped = true;
+    c.scope = std::move(scope);
+    return c;
+}
+
 }  // namespace
 
 // ---- Marker
@@ -287,8 +357,8 @@ OptTimestamp pendingRecalculation(Database& db) {
     return std::get<std::int64_t>(*v);
 }
 
-void raiseRecalculation(Database& db, Timestamp from) {
-    db::Transaction tx(db);
+namespace {
+void raiseMarker(Database& db, Timestamp from) {
     ensureMarkerTable(db);
     db.prepare(
           "INSERT INTO RecalculationMarker (ID, FromDateTime, RaisedAt) VALUES (1, ?1, ?2) "
@@ -296,6 +366,23 @@ void raiseRecalculation(Database& db, Timestamp from) {
           "RaisedAt = excluded.RaisedAt")
         .bindAll(from, nowTimestamp())
         .run();
+}
+}  // namespace
+
+void raiseRecalculation(Database& db, Timestamp from) {
+    db::Transaction tx(db);
+    raiseMarker(db, from);
+    forgetPendingRecalculationItems(db);
+    tx.commit();
+}
+
+void raiseRecalculation(Database& db, Timestamp from, const ItemSet& items) {
+    db::Transaction tx(db);
+    // A marker raised by a writer that kept no items (or before items were
+    // kept) keeps them unknown.
+    if (pendingRecalculation(db) && !pendingRecalculationItems(db)) forgetPendingRecalculationItems(db);
+    raiseMarker(db, from);
+    addPendingRecalculationItems(db, items);
     tx.commit();
 }
 
@@ -303,7 +390,12 @@ void raiseRecalculationForRedate(Database& db, Timestamp oldTime, Timestamp newT
     raiseRecalculation(db, std::min(oldTime, newTime));
 }
 
+void raiseRecalculationForRedate(LedgerService& ledger, std::int64_t ledgerId, Timestamp oldTime, Timestamp newTime) {
+    raiseRecalculation(ledger.database(), std::min(oldTime, newTime), entryItems(ledger, ledgerId));
+}
+
 void clearRecalculation(Database& db) {
+    clearPendingRecalculationItems(db);
     if (!db.tableExists(kMarkerTable)) return;
     db.exec("DELETE FROM RecalculationMarker");
 }
@@ -327,7 +419,7 @@ CommitResult commitAndMark(LedgerService& ledger, std::int64_t ledgerId, const C
         CommitResult r = ledger.commit(ledgerId, options);
         if (r.backdated) {
             auto h = ledger.header(ledgerId);
-            raiseRecalculation(db, h && h->DateTime ? *h->DateTime : kMinKey);
+            raiseRecalculation(db, h && h->DateTime ? *h->DateTime : kMinKey, entryItems(ledger, ledgerId));
         }
         tx.commit();
         return r;
@@ -351,6 +443,12 @@ RecalcResult Recalculation::RecalculateInventory(std::int64_t& start) {
 RecalcResult Recalculation::recalculatePending() { return run(-1, false); }
 
 RecalcResult Recalculation::recalculateAll() { return run(-1, true); }
+
+RecalcPlan Recalculation::explainPending() {
+    ledger_.count();  // the ledger's tables exist
+    LedgerReader reader(ledger_.database());
+    return choose(ledger_, reader, reader.count(), -1, false, itemScope, true).plan;
+}
 
 SnapshotGeneration Recalculation::TakeSnapShots() {
     const std::int64_t count = ledger_.count();
@@ -408,14 +506,9 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         result.ledgerCount = count;
 
         // The record number to replay from: the request or the stored
-        // marker, whichever lies further back.
-        std::int64_t start = 0;
-        if (all) {
-            start = count;
-        } else {
-            if (requested >= 1) start = std::min(requested, count);
-            if (auto from = pendingRecalculation(db)) start = std::max(start, reader.positionFrom(*from));
-        }
+        // marker, whichever lies further back; and which replay.
+        Choice choice = choose(ledger_, reader, count, requested, all, itemScope);
+        const std::int64_t start = choice.start;
         if (start <= 0) {
             clearRecalculation(db);
             tx.commit();
@@ -435,8 +528,29 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
         store::checkTable(db, store::table(kAuto));
         setPosition(bar, 11);
 
-        std::optional<SnapshotGeneration> g;
-        if (!all) g = chooseGeneration(snapshots, reader, count, count - start);
+        // The running values are the items' totals, stored.
+        auto finish = [&] {
+            const store::ItemValuation sums = store::ItemValues(db).totals();
+            inventory_.FIFOValue = sums.FIFOTotalAmount;
+            inventory_.LIFOValue = sums.LIFOTotalAmount;
+            inventory_.AVGValue = sums.AvgTotalAmount;
+            inventory_.saveTotals();
+            clearRecalculation(db);
+            tx.commit();
+        };
+
+        if (choice.scope) {
+            setPosition(bar, 14);
+            result.itemScoped = true;
+            result.scopeItems = static_cast<std::int64_t>(choice.scope->items.size());
+            result.scopeLines = choice.scope->lines;
+            result.start = start;
+            result.replayed = replayScope(ledger_, *choice.scope, bar);
+            finish();
+            return result;
+        }
+
+        const std::optional<SnapshotGeneration> g = choice.generation;
         const std::int64_t kept = g ? g->LedgerCount : 0;  // the oldest entries the generation holds
         const std::int64_t first = count - kept;           // record number of the first entry replayed
         const std::vector<LedgerHeader> desc = reader.newest(first);
@@ -525,15 +639,7 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
 
         // Replay moved the running values again for entries they already
         // held; the items' totals are what the stock is worth.
-        {
-            const store::ItemValuation sums = store::ItemValues(db).totals();
-            inventory_.FIFOValue = sums.FIFOTotalAmount;
-            inventory_.LIFOValue = sums.LIFOTotalAmount;
-            inventory_.AVGValue = sums.AvgTotalAmount;
-        }
-        inventory_.saveTotals();
-        clearRecalculation(db);
-        tx.commit();
+        finish();
         return result;
     } catch (...) {
         posting.setRunningValues(saved);

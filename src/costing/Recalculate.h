@@ -36,6 +36,13 @@
 // the sums of the items' totals and stored: replay moves them again for
 // entries whose effect they already held.
 //
+// Item-scoped runs. When the items the pending entries can change are
+// known (see ScopedRecalc.h) and their lines are few beside what the replay
+// above would post, a run from the marker replays only those items, from
+// empty, and discards the snapshot generations; the progress caption names
+// the number of items ("Recalculating N Items: Transaction n of m"). The
+// running values come out as above.
+//
 // A run is one transaction: an error ends it with the error, nothing of the
 // run is kept (running values included) and the marker stays set.
 //
@@ -46,6 +53,7 @@
 #include <optional>
 
 #include "costing/Ledger.h"
+#include "costing/ScopedRecalc.h"
 #include "platform/Database.h"
 #include "platform/DateTime.h"
 
@@ -58,9 +66,14 @@ class InventoryTotals;
 // The oldest point in time that must be replayed; nullopt when none.
 OptTimestamp pendingRecalculation(db::Database& db);
 // Sets the marker to `from`, or keeps it where it is when that is earlier.
+// Without items the pending items become unknown (only a full run serves);
+// with them, they are added to the pending ones.
 void raiseRecalculation(db::Database& db, Timestamp from);
-// After an entry's DateTime changed from oldTime to newTime.
+void raiseRecalculation(db::Database& db, Timestamp from, const ItemSet& items);
+// After an entry's DateTime changed from oldTime to newTime; the second form
+// records the entry's items.
 void raiseRecalculationForRedate(db::Database& db, Timestamp oldTime, Timestamp newTime);
+void raiseRecalculationForRedate(LedgerService& ledger, std::int64_t ledgerId, Timestamp oldTime, Timestamp newTime);
 void clearRecalculation(db::Database& db);
 // The marker as a record number in the "Descending" order (1 = latest): the
 // oldest entry dated at or after it. -1 when nothing is pending (or nothing
@@ -82,6 +95,29 @@ struct RecalcResult {
     std::optional<SnapshotGeneration> generation;  // the generation reverted to
     std::int64_t itemsReverted = 0;
     int rolls = 0;                  // generations taken during the replay
+    bool itemScoped = false;        // only the reach set of the pending items was replayed
+    std::int64_t scopeItems = 0;    // its items (at their facilities)
+    std::int64_t scopeLines = 0;    // their lines
+};
+
+// What a run from the stored marker would do.
+struct RecalcPlan {
+    bool pending = false;
+    bool itemsKnown = false;        // the pending entries' items are recorded
+    bool itemScoped = false;        // the run would replay only the reach set
+    bool setComputed = false;       // the figures of the set below are known
+    bool setComplete = false;       // false: its lines passed the limit and it was not completed
+    std::int64_t items = 0, lines = 0, entries = 0;
+    std::int64_t fullEntries = 0;   // entries the other replay posts
+    std::int64_t fullLines = 0;     // their lines, estimated from the ledger's mean
+    bool fromSnapshots = false;     // that replay starts from a generation
+};
+
+// Whether a run may replay only the pending items' reach set.
+enum class ItemScope {
+    Cheaper,  // when its lines are few beside the other replay's
+    Never,
+    Always,   // whenever the items are known (tests)
 };
 
 class Recalculation {
@@ -96,6 +132,7 @@ public:
     // written in batches); off posts entry by entry on the tables, which
     // ends in the same state and exists to show that it does.
     bool batchWrites = true;
+    ItemScope itemScope = ItemScope::Cheaper;
 
     // Recalculates from the record number `start` (1 = latest entry; -1 for
     // none) or from the stored marker, whichever reaches further back, and
@@ -103,6 +140,8 @@ public:
     RecalcResult RecalculateInventory(std::int64_t& start);
     // From the stored marker only.
     RecalcResult recalculatePending();
+    // What recalculatePending would do, changing nothing.
+    RecalcPlan explainPending();
     // The whole ledger from empty layer tables and no automatic transfers.
     RecalcResult recalculateAll();
 

@@ -93,7 +93,7 @@ Redated redateEntry(LedgerService& ledger, std::int64_t ledgerId, Timestamp at) 
     r.oldPosition = ledger.position(ledgerId);
     r.newTime = h->DateTime == at ? at : ledger.SetLedgerDateTime(ledgerId, at);
     r.newPosition = ledger.position(ledgerId);
-    if (r.moved()) raiseRecalculationForRedate(db, r.oldTime, r.newTime);
+    if (r.moved()) raiseRecalculationForRedate(ledger, ledgerId, r.oldTime, r.newTime);
     tx.commit();
     return r;
 }

@@ -153,7 +153,10 @@ std::vector<TableDef> buildCatalogue() {
                                secondary("FacilityIndex", {"FacilityID", "ItemID"}),
                                secondary("VendorIndex", {"PrimaryVendorID", "ItemID"}),
                                secondary("FacVendIndex",
-                                         {"FacilityID", "PrimaryVendorID", "ItemID"})}));
+                                         {"FacilityID", "PrimaryVendorID", "ItemID"}),
+                               // The items replenished from an item (an
+                               // item-scoped recalculation follows them).
+                               secondary("ReOrderFromIndex", {"ReOrderFromID", "FacilityID"})}));
     }
 
     // 5: ledger entries.
@@ -344,7 +347,10 @@ std::vector<TableDef> buildCatalogue() {
              secondary("ItemFacIndex", {"LineNumber", "FromItemID", "ToItemID", "FacilityID"}),
              secondary("FacItemIndex", {"LineNumber", "FacilityID", "FromItemID", "ToItemID"}),
              secondary("FromItemFacIndex", {"FromItemID", "FacilityID"}),
-             secondary("ToItemFacIndex", {"ToItemID", "FacilityID"})}));
+             secondary("ToItemFacIndex", {"ToItemID", "FacilityID"}),
+             // The transfers of one entry's replenishment pass (an item-scoped
+             // recalculation looks at them).
+             secondary("DateTimeIndex", {"DateTime"})}));
     }
 
     // 21: manual super transfer lines.

@@ -106,6 +106,14 @@ cat >"$work/expected.json" <<'JSON'
 JSON
 diff -u "$work/expected.json" "$work/state.json" || fail "the state differs"
 
+# --explain names the items the pending entries reach and their lines, and
+# leaves the marker where it is.
+run recalc --explain >"$work/out" 2>/dev/null || fail "recalc --explain"
+grep -Eq '^Items reached: [0-9]+ \(items at their facilities\), with [0-9]+ lines? in [0-9]+ entr(y|ies)\.$' "$work/out" ||
+    fail "--explain: $(cat "$work/out")"
+grep -Eq '^A run replays (only the items reached|the ledger in full)\.$' "$work/out" || fail "--explain: $(cat "$work/out")"
+run recalc --explain --all >/dev/null 2>&1 && fail "--explain with --all accepted"
+
 # The back-dated transfer left a stored marker: a plain recalc replays from
 # it and clears it, and the totals then equal the sums of the items' totals.
 run recalc >"$work/out" 2>/dev/null || fail "recalc"

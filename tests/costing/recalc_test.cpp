@@ -2,6 +2,7 @@
 // marker, atomic failure, and (for random ledgers) that a recalculation from
 // snapshots ends in exactly the state of a replay of the whole ledger from
 // empty.
+#include <functional>
 #include <random>
 
 #include "CostingFixture.h"
@@ -116,7 +117,9 @@ protected:
 
     // Everything a replay writes: items, layers (in consuming order), the
     // lines' Old/New values and the automatic transfers (in time order).
-    std::string state() {
+    // Layers are listed in the order of their keys, or item by item (an
+    // item-scoped run gives the layers it rewrites new keys).
+    std::string state(const char* layerOrder = "HistoryID") {
         std::string out = "items\n";
         {
             auto st = db().prepare(
@@ -132,7 +135,7 @@ protected:
         for (const auto& t : ledger->snapshots().journaledTables()) {
             if (t == "tInventorySuperAutoTransferList") continue;
             auto st = db().prepare("SELECT ItemID, Quantity, Amount, CostPerUnit FROM " + db::Database::quote(t) +
-                                   " ORDER BY HistoryID");
+                                   " ORDER BY " + layerOrder);
             std::string rows;
             while (st.step())
                 rows += num(st.getDouble(0)) + " " + num(st.getDouble(1)) + " " + std::to_string(st.getInt(2)) + " " +
@@ -597,7 +600,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Random ledgers
 
-class RecalcPropertyTest : public RecalcTest, public ::testing::WithParamInterface<unsigned> {
+// The items of the random ledgers: plain ones and a case that replenishes a
+// single and a six-pack (kids of one super item per facility).
+class FamilyTest : public RecalcTest {
 protected:
     void items() {
         for (int f = 1; f <= 3; ++f) {
@@ -622,6 +627,10 @@ protected:
             addKid(f, Six, f);
         }
     }
+};
+
+class RecalcPropertyTest : public FamilyTest, public ::testing::WithParamInterface<unsigned> {
+protected:
 
     // Everything of state() plus the keys the tables gave out: layers
     // with their HistoryIDs, automatic transfers with their LineNumbers and
@@ -956,6 +965,276 @@ TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DecimalLedgerTest, ::testing::Values(11u, 12u, 13u, 14u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace arvo::costing::test
+
+namespace arvo::costing::test {
+namespace {
+
+// Item-scoped recalculation: the run replays only the reach set of the
+// pending entries' items and must end exactly where a full replay from empty
+// ends (layers compared item by item: the run gives the layers it rewrites
+// new keys, and automatic transfers new LineNumbers).
+// A second family beside the one of items(): a case of 24 feeding a
+// six-pack that feeds a single (a ReOrderFromID chain), kids of one super
+// item per facility.
+constexpr double Case2 = 300, Six2 = 301, Single2 = 302;
+
+class ScopedFixture : public FamilyTest {
+public:
+    void families() {
+        items();
+        for (int f = 1; f <= 3; ++f) {
+            addItem(f, Case2, [](store::tInventoryItem& r) { r.SalesUnit = 24; });
+            addItem(f, Six2, [](store::tInventoryItem& r) {
+                r.SalesUnit = 6;
+                r.ReOrderPoint = 1;
+                r.ReOrderQty = 2;
+                r.LowPoint = true;
+                r.ReOrderFromID = Case2;
+            });
+            addItem(f, Single2, [](store::tInventoryItem& r) {
+                r.SalesUnit = 1;
+                r.ReOrderPoint = 1.5;
+                r.ReOrderQty = 4;
+                r.LowPoint = true;
+                r.ReOrderFromID = Six2;
+            });
+            for (double id : {Case2, Six2, Single2}) addKid(10 + f, id, f);
+        }
+    }
+    int itemCount() {
+        auto v = db().scalar("SELECT count(*) FROM tInventoryItemList");
+        return static_cast<int>(std::get<std::int64_t>(*v));
+    }
+
+    std::string byItem() { return state("ItemID, HistoryID"); }
+
+    // The state a full replay from empty would give now, leaving the tables
+    // as they are.
+    std::string fullReplayReference() {
+        std::string out;
+        {
+            db::Transaction undo(db());
+            recalc.recalculateAll();
+            out = byItem();
+        }
+        ledger->forgetTables();
+        inv->loadTotals();
+        return out;
+    }
+
+    ::testing::AssertionResult runningValuesAreTheItemsSums() {
+        auto st = db().prepare(
+            "SELECT coalesce(sum(FIFOTotalAmount), 0), coalesce(sum(LIFOTotalAmount), 0), "
+            "coalesce(sum(AvgTotalAmount), 0) FROM tInventoryItemList");
+        st.step();
+        const RunningValues sums{Money::fromUnits(st.getInt(0)), Money::fromUnits(st.getInt(1)),
+                                 Money::fromUnits(st.getInt(2))};
+        if (p().runningValues() == sums && inv->FIFOValue == sums.FIFOValue) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "running values differ from the items' sums";
+    }
+
+    // One random entry's lines over both families and the plain items.
+    std::pair<EntryType, std::vector<LedgerLine>> randomLines(std::mt19937& rng) {
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const double ids[] = {A, B, Z, Case, Single, Six, Case2, Six2, Single2};
+        const double quantities[] = {0.1, 0.3, 1.2, 2.05, 0.0001, 2.00006, 3, 7};
+        const char* amounts[] = {"7.00", "0.0003", "13.3333", "2.05", "40"};
+        auto fac = [&]() { return 1 + pick(3); };
+        const int kind = pick(12);
+        std::vector<LedgerLine> lines;
+        EntryType type = EntryType::Receive;
+        const int count = 1 + pick(3);
+        for (int k = 0; k < count; ++k) {
+            const double id = ids[pick(9)];
+            const double qty = quantities[pick(8)];
+            switch (kind) {
+            case 0: case 1: case 2:
+                type = EntryType::Receive;
+                lines.push_back(receive(qty * (id == Case || id == Case2 ? 1 : 4), amounts[pick(5)], id, fac()));
+                break;
+            case 3: case 4: case 5:
+                type = EntryType::Sales;
+                lines.push_back(sale(pick(4) == 0 ? qty * 3 : qty, id, fac()));  // oversold now and then
+                break;
+            case 6:
+                type = EntryType::Adjust;
+                lines.push_back(adjust(pick(2) ? qty : -qty, pick(3) == 0 ? currentCostMarker() : M("1.10"), id, fac()));
+                break;
+            case 7: case 8: {
+                type = EntryType::Transfer;
+                const int from = fac();
+                lines.push_back(transfer(qty, M("2.50"), id, from, from % 3 + 1));
+                break;
+            }
+            case 9:
+                type = EntryType::Physical;
+                lines.push_back(physical(qty, M("0.90"), id, fac()));
+                break;
+            default:
+                type = EntryType::SuperManualTransfer;
+                if (pick(2)) lines.push_back(superTransfer(qty / 4, M("3.00"), Case, pick(2) ? Single : Six, fac()));
+                else lines.push_back(superTransfer(qty / 8, M("3.00"), Case2, pick(2) ? Six2 : Single2, fac()));
+                break;
+            }
+        }
+        return {type, lines};
+    }
+
+    // Random entries in time order (slots 10, 20, ...), made whole by a full
+    // replay so that nothing is pending.
+    void randomHistory(std::mt19937& rng, int entries) {
+        for (int n = 1; n <= entries; ++n) {
+            auto [type, lines] = randomLines(rng);
+            entry(type, lines, at(10 * n));
+        }
+        recalc.recalculateAll();
+    }
+
+    // Back-dates a new entry or re-dates an existing one, at a random place
+    // among the `entries` slots.
+    void perturb(std::mt19937& rng, int entries) {
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const int slot = 10 * pick(entries) + 1 + pick(8);
+        if (pick(3) != 0) {
+            auto [type, lines] = randomLines(rng);
+            entry(type, lines, at(slot));
+            return;
+        }
+        auto all = ledger->headersDescending();
+        const auto& e = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+        const Timestamp now = ledger->SetLedgerDateTime(e.LedgerID, at(slot));
+        raiseRecalculationForRedate(*ledger, e.LedgerID, *e.DateTime, now);
+    }
+
+    // Rounds of changes, each recalculated item-scoped and compared with a
+    // full replay; returns how many runs left some item out of the set.
+    int checkSeed(unsigned seed) {
+        families();
+        std::mt19937 rng(seed);
+        constexpr int kEntries = 60;
+        randomHistory(rng, kEntries);
+        const int items = itemCount();
+        int narrower = 0;
+        recalc.itemScope = ItemScope::Always;
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const int changes = 1 + static_cast<int>(rng() % 3);
+            for (int k = 0; k < changes; ++k) perturb(rng, kEntries);
+            const RecalcResult r = recalc.recalculatePending();
+            if (!r.ran) continue;  // every change landed after the latest entry
+            EXPECT_TRUE(r.itemScoped);
+            if (!r.itemScoped) return narrower;
+            narrower += r.scopeItems < items;
+            EXPECT_FALSE(pendingRecalculation(db()));
+            EXPECT_TRUE(runningValuesAreTheItemsSums());
+            const std::string scoped = byItem();
+            const std::string reference = fullReplayReference();
+            EXPECT_TRUE(sameState(scoped, reference));
+            if (HasFailure()) return narrower;
+        }
+        return narrower;
+    }
+};
+
+class ScopedRecalcTest : public ScopedFixture, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ScopedRecalcTest, ItemScopedRunsEqualAFullReplayFromEmpty) {
+    const int narrower = checkSeed(GetParam());
+    EXPECT_GT(narrower, 0) << "every run covered every item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScopedRecalcTest, ::testing::Values(21u, 22u, 23u, 24u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+// Cases where the set must reach beyond the back-dated entry's items.
+class ScopedWidenTest;
+struct WidenCase {
+    const char* name;
+    std::function<void(ScopedWidenTest&)> history;  // in time order
+    std::function<void(ScopedWidenTest&)> backdated;
+    ItemAt mustReach;
+    ItemAt mustNotReach;
+};
+void PrintTo(const WidenCase& c, std::ostream* os) { *os << c.name; }
+
+class ScopedWidenTest : public ScopedFixture, public ::testing::WithParamInterface<WidenCase> {
+public:
+    using RecalcTest::at;
+    using RecalcTest::entry;
+};
+
+TEST_P(ScopedWidenTest, TheSetReachesTheLinkedItemAndTheRunEqualsAFullReplay) {
+    const WidenCase& c = GetParam();
+    families();
+    c.history(*this);
+    recalc.recalculateAll();
+    c.backdated(*this);
+    auto seeds = pendingRecalculationItems(db());
+    ASSERT_TRUE(seeds);
+    const ScopePlan plan = planScope(*ledger, *seeds);
+    EXPECT_TRUE(plan.items.count(c.mustReach)) << "the set misses item " << c.mustReach.first << " at " << c.mustReach.second;
+    EXPECT_FALSE(plan.items.count(c.mustNotReach)) << "the set holds item " << c.mustNotReach.first << " at "
+                                                   << c.mustNotReach.second;
+    recalc.itemScope = ItemScope::Always;
+    const RecalcResult r = recalc.recalculatePending();
+    ASSERT_TRUE(r.itemScoped);
+    EXPECT_EQ(r.scopeItems, static_cast<std::int64_t>(plan.items.size()));
+    EXPECT_TRUE(runningValuesAreTheItemsSums());
+    const std::string scoped = byItem();
+    EXPECT_TRUE(sameState(scoped, fullReplayReference()));
+}
+
+using T = ScopedWidenTest;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScopedWidenTest,
+    ::testing::Values(
+        // The case has nothing when the single is sold; the back-dated
+        // receipt of cases lets the sale's replenishment take one.
+        WidenCase{"BackDatedSaleOfAKidReplenishedFromItsCase",
+                  [](T& t) {
+                      t.entry(EntryType::Receive, {receive(2, "24.00", Case, 1), receive(5, "2.50", A, 1)}, T::at(10));
+                      t.entry(EntryType::Receive, {receive(4, "4.00", Single, 1)}, T::at(20));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                  },
+                  [](T& t) { t.entry(EntryType::Sales, {sale(3.5, Single, 1)}, T::at(15)); },
+                  {Case, 1},
+                  {A, 1}},
+        WidenCase{"TransferToAFacilityThatLaterSellsTheItem",
+                  [](T& t) {
+                      t.entry(EntryType::Receive, {receive(10, "20.00", A, 1), receive(3, "9.00", B, 1)}, T::at(10));
+                      t.entry(EntryType::Transfer, {transfer(4, M("2.50"), A, 1, 2)}, T::at(20));
+                      t.entry(EntryType::Sales, {sale(3, A, 2), sale(1, B, 1)}, T::at(30));
+                  },
+                  [](T& t) { t.entry(EntryType::Receive, {receive(5, "2.50", A, 1)}, T::at(5)); },
+                  {A, 2},
+                  {B, 1}},
+        // Both families replenish in one pass and share its times: the
+        // back-dated cases add a transfer before the other family's.
+        WidenCase{"ReplenishmentsOfTwoFamiliesInOnePass",
+                  [](T& t) {
+                      t.entry(EntryType::Receive, {receive(2, "48.00", Case2, 1), receive(5, "2.50", A, 1)}, T::at(10));
+                      t.entry(EntryType::Receive, {receive(3, "4.00", Single, 1), receive(2, "1.00", Single2, 1)},
+                              T::at(20));
+                      t.entry(EntryType::Sales, {sale(14, Single, 1), sale(5, Single2, 1)}, T::at(30));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                  },
+                  [](T& t) { t.entry(EntryType::Receive, {receive(5, "60.00", Case, 1)}, T::at(5)); },
+                  {Single2, 1},
+                  {A, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The longer run: ARVO_SCOPED_SEEDS=N checks N more seeds (1000, 1001, ...).
+std::vector<unsigned> manySeeds() {
+    std::vector<unsigned> out;
+    if (const char* v = std::getenv("ARVO_SCOPED_SEEDS"))
+        for (int i = 0, n = std::atoi(v); i < n; ++i) out.push_back(1000u + static_cast<unsigned>(i));
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(ManySeeds, ScopedRecalcTest, ::testing::ValuesIn(manySeeds()),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
