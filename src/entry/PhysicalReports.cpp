@@ -1,5 +1,6 @@
 #include "entry/PhysicalReports.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/CostingSystem.h"
@@ -104,28 +105,57 @@ std::vector<CountFormRow> countFormRows(db::Database& db, const CountFormOptions
 }
 
 DifferenceReport differenceReport(db::Database& db, std::int64_t ledgerId) {
-    DifferenceReport out;
-    if (!db.tableExists("tInventoryPhysicalList")) return out;
-    const char* cost = costingSystem() == Costing::LIFO      ? "p.NewCostPerLifo"
-                       : costingSystem() == Costing::Average ? "p.NewCostPerAvg"
-                                                             : "p.NewCostPerFifo";
-    auto st = db.prepare(std::string("SELECT p.ItemID, p.FacilityID, p.NewQty, p.OldQty, ") + cost +
-                         ", i.ItemID IS NOT NULL, i.ItemName FROM tInventoryPhysicalList p "
-                         "LEFT JOIN tInventoryItemList i ON i.ItemID = p.ItemID AND i.FacilityID = p.FacilityID "
-                         "WHERE p.LedgerID = ?1 ORDER BY p.ItemID, p.FacilityID, p.PhysicalID");
+    std::vector<costing::PhysicalLine> lines;
+    if (!db.tableExists("tInventoryPhysicalList")) return {};
+    auto st = db.prepare(
+        "SELECT ItemID, FacilityID, NewQty, OldQty, NewCostPerFifo, NewCostPerLifo, NewCostPerAvg "
+        "FROM tInventoryPhysicalList WHERE LedgerID = ?1 ORDER BY PhysicalID");
     st.bind(1, ledgerId);
-    double count = 0, onHand = 0, difference = 0;
+    auto money = [&](int col) { return Money::fromUnits(st.isNull(col) ? 0 : st.getInt(col)); };
     while (st.step()) {
+        costing::PhysicalLine p;
+        p.ItemID = st.getDouble(0);
+        p.FacilityID = static_cast<int>(st.getInt(1));
+        p.New.Qty = st.isNull(2) ? 0 : st.getDouble(2);
+        p.Old.Qty = st.isNull(3) ? 0 : st.getDouble(3);
+        p.New.CostPerFifo = money(4);
+        p.New.CostPerLifo = money(5);
+        p.New.CostPerAvg = money(6);
+        lines.push_back(std::move(p));
+    }
+    return differenceReport(db, lines);
+}
+
+DifferenceReport differenceReport(db::Database& db, const std::vector<costing::PhysicalLine>& lines) {
+    DifferenceReport out;
+    // By item, then facility; lines of one item and facility keep their order.
+    std::vector<const costing::PhysicalLine*> sorted;
+    for (const auto& l : lines) sorted.push_back(&l);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->ItemID, a->FacilityID) < std::pair(b->ItemID, b->FacilityID);
+    });
+    std::optional<db::Statement> item;
+    if (db.tableExists("tInventoryItemList"))
+        item.emplace(db.prepare("SELECT ItemName FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2"));
+    const Costing costing = costingSystem();
+    double count = 0, onHand = 0, difference = 0;
+    for (const auto* p : sorted) {
         DifferenceRow r;
-        r.itemId = st.getDouble(0);
-        r.facilityId = static_cast<int>(st.getInt(1));
-        r.count = st.isNull(2) ? 0 : st.getDouble(2);
-        const double old = st.isNull(3) ? 0 : st.getDouble(3);
-        r.costPerUnit = Money::fromUnits(st.isNull(4) ? 0 : st.getInt(4));
-        r.found = st.getInt(5) != 0;
+        r.itemId = p->ItemID;
+        r.facilityId = p->FacilityID;
+        r.count = p->New.Qty;
+        const double old = p->Old.Qty;
+        r.costPerUnit = costing == Costing::LIFO      ? p->New.CostPerLifo
+                        : costing == Costing::Average ? p->New.CostPerAvg
+                                                      : p->New.CostPerFifo;
+        if (item) {
+            item->reset();
+            item->bindAll(p->ItemID, p->FacilityID);
+            r.found = item->step();
+            if (r.found && !item->isNull(0)) r.itemName = item->getText(0);
+        }
         if (r.found) {
             if (r.count == old) continue;  // nothing to report
-            r.itemName = st.isNull(6) ? "" : st.getText(6);
             r.onHand = old;
             r.difference = r.count - old;
             r.costDiff = r.costPerUnit.mulQty(r.difference);

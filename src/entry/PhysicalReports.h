@@ -1,7 +1,8 @@
 // The data of the physical inventory's two printouts, for the report
 // layouts: the count form (the active items to count, in the order and
 // ranges of its options window) and the difference report (an entry's
-// counted lines against the quantity on hand recorded with them).
+// counted lines against the quantity on hand recorded with them, of a
+// stored entry or of lines not yet posted).
 //
 // Queries take their values as bound parameters. Reads only.
 // Errors: db::Error.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "costing/LedgerTypes.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 
@@ -72,6 +74,10 @@ struct DifferenceReport {
     Money totalCostDiff;
 };
 
+// The stored lines of a physical inventory entry.
 DifferenceReport differenceReport(db::Database& db, std::int64_t ledgerId);
+// Lines as a window holds them (a count not yet posted, or a viewed entry's),
+// each against its Old quantity, the items looked up at their facilities now.
+DifferenceReport differenceReport(db::Database& db, const std::vector<costing::PhysicalLine>& lines);
 
 }  // namespace arvo::entry

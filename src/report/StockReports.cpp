@@ -1,24 +1,12 @@
 #include "report/StockReports.h"
 
+#include "report/Layouts_p.h"
+#include "reporting/EntryRows.h"
 #include "reporting/ReportQueries.h"
 
 namespace arvo::report {
 
-namespace {
-
-Band oneLine(Line line) {
-    Band b;
-    b.lines.push_back(std::move(line));
-    return b;
-}
-
-Line titleLine(const std::string& text, double width) {
-    Line l{{Cell::label(text, width).center()}};
-    l.sized(14).asBold();
-    return l;
-}
-
-}  // namespace
+using namespace detail;
 
 Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> facility, const NameMap& facilities,
                                const NameMap& departments, std::optional<RunningValue> running) {
@@ -102,10 +90,7 @@ Layout TqrArvoInventoryRptReceiveRpt::layout(Costing, OptTimestamp from, OptTime
     Layout l;
     l.name = "Receive Report";
     l.orientation = QPageLayout::Landscape;
-    auto date = [](OptTimestamp t) { return t ? Value(When{*t}) : Value(); };
-    l.pageHeader = oneLine(Line{{Cell::printedAt(220), Cell::label("From Date:", 50),
-                                 Cell::constantOf(date(from), 80, Format::Date), Cell::label("To Date:", 40),
-                                 Cell::constantOf(date(to), 80, Format::Date), Cell::pageNumber(250)}});
+    l.pageHeader = datedPageHeader(from, to, 720);
     l.title.lines.push_back(titleLine("Receive Report", 720));
     Line items{{Cell::label("Item ID", 90), Cell::label("Item Name", 180), Cell::label("Facility ID", 70),
                 Cell::label("Facility Name", 180)}};
@@ -147,6 +132,12 @@ Report TqrArvoInventoryRptReceiveRpt::build(db::Database& db, Costing costing, s
     Table rows = reporting::receiveRows(db, costing, ledgerId);
     const OptTimestamp when = reporting::ledgerEntryTime(db, ledgerId);
     return {layout(costing, when, when, reporting::facilityNames(db)), std::move(rows)};
+}
+
+Report TqrArvoInventoryRptReceiveRpt::build(db::Database& db, Costing costing,
+                                            const std::vector<costing::LedgerLine>& lines, OptTimestamp when) {
+    return {layout(costing, when, when, reporting::facilityNames(db)),
+            reporting::receiveLineRows(db, costing, lines, when)};
 }
 
 }  // namespace arvo::report

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "config/CostingSystem.h"
+#include "costing/LedgerTypes.h"
 #include "platform/Database.h"
 #include "report/Report.h"
 
@@ -42,6 +44,10 @@ struct TqrArvoInventoryRptReceiveRpt {
     static Layout layout(Costing costing, OptTimestamp from, OptTimestamp to, const NameMap& facilities);
     // One ledger entry; its date is the report's from and to date.
     static Report build(db::Database& db, Costing costing, std::int64_t ledgerId);
+    // The lines of one entry as a window holds them (reporting/EntryRows.h),
+    // dated `when`.
+    static Report build(db::Database& db, Costing costing, const std::vector<costing::LedgerLine>& lines,
+                        OptTimestamp when);
 };
 
 }  // namespace arvo::report

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "costing/CostingMath.h"
 #include "entry/EntryDraft.h"
 
 namespace arvo {
@@ -20,6 +21,42 @@ public:
         QString header;
         std::function<QString(const costing::LedgerLine&)> text;
     };
+
+    // Columns of one kind of line L, by field: an item number, a plain
+    // integer, text, a quantity, money; the last two also of a value set's
+    // field (the line's Old or New quantity, a total).
+    template <class L>
+    static Column itemColumn(QString header, double L::*field) {
+        return {std::move(header), [field](const costing::LedgerLine& l) {
+                    return QString::fromStdString(costing::itemIdText(std::get<L>(l).*field));
+                }};
+    }
+    template <class L>
+    static Column numberColumn(QString header, int L::*field) {
+        return {std::move(header), [field](const costing::LedgerLine& l) { return QString::number(std::get<L>(l).*field); }};
+    }
+    template <class L>
+    static Column textColumn(QString header, std::string L::*field) {
+        return {std::move(header),
+                [field](const costing::LedgerLine& l) { return QString::fromStdString(std::get<L>(l).*field); }};
+    }
+    template <class L>
+    static Column qtyColumn(QString header, double L::*field) {
+        return {std::move(header), [field](const costing::LedgerLine& l) { return qtyText(std::get<L>(l).*field); }};
+    }
+    template <class L>
+    static Column moneyColumn(QString header, Money L::*field) {
+        return {std::move(header), [field](const costing::LedgerLine& l) { return moneyText(std::get<L>(l).*field); }};
+    }
+    template <class L>
+    static Column qtyColumn(QString header, costing::ValueSet L::*set) {
+        return {std::move(header), [set](const costing::LedgerLine& l) { return qtyText((std::get<L>(l).*set).Qty); }};
+    }
+    template <class L>
+    static Column moneyColumn(QString header, costing::ValueSet L::*set, Money costing::ValueSet::*field) {
+        return {std::move(header),
+                [set, field](const costing::LedgerLine& l) { return moneyText((std::get<L>(l).*set).*field); }};
+    }
 
     EntryLinesModel(entry::EntryDraft& draft, std::vector<Column> columns, QObject* parent = nullptr);
 

@@ -14,13 +14,57 @@
 
 #include "config/MessageLog.h"
 #include "controls/TBrellinEdit.h"
+#include "report/gui/ReportPreview.h"
 
 namespace arvo {
 
 using namespace arvo::costing;
 
+namespace {
+
+// The Old and New sets a line stores (a transfer's: its source's).
+std::pair<ValueSet, ValueSet> oldAndNew(const LedgerLine& line) {
+    return std::visit(
+        [](const auto& l) -> std::pair<ValueSet, ValueSet> {
+            if constexpr (requires { l.FromOld; })
+                return {l.FromOld, l.FromNew};
+            else
+                return {l.Old, l.New};
+        },
+        line);
+}
+
+// The report's from and to dates hold the entry's date and time while it is
+// previewed; what they held before is written back when this goes.
+class ReportDates {
+public:
+    ReportDates(const keys::DateTimeKey& from, const keys::DateTimeKey& to, Timestamp when)
+        : from_(from), to_(to), oldFrom_(keys::read(from)), oldTo_(keys::read(to)) {
+        keys::write(from_, when);
+        keys::write(to_, when);
+    }
+    ~ReportDates() {
+        try {
+            keys::write(from_, oldFrom_);
+            keys::write(to_, oldTo_);
+        } catch (const std::exception& e) {
+            LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        }
+    }
+    ReportDates(const ReportDates&) = delete;
+    ReportDates& operator=(const ReportDates&) = delete;
+
+private:
+    keys::DateTimeKey from_, to_;
+    Timestamp oldFrom_, oldTo_;
+};
+
+}  // namespace
+
 EntryWindow::EntryWindow(tInventory& inventory, LedgerService& ledger, EntryType type, QWidget* parent)
-    : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {}
+    : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {
+    showModal = [](QDialog& d) { return d.exec(); };
+}
 
 EntryWindow::~EntryWindow() = default;
 
@@ -40,8 +84,11 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     connect(w_.itemId, &TBrellinEdit::keyPressed, this, [this](QChar c) {
         if (c == QChar('\r')) chooseItem();
     });
-    connect(w_.facility, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacilityName);
-    connect(w_.facilityName, &QComboBox::currentIndexChanged, this, &EntryWindow::syncFacility);
+    // The identifier and the name lists choose together.
+    connect(w_.facility, &QComboBox::currentIndexChanged, this,
+            [this](int i) { syncFacilities(w_.facilityName, i); });
+    connect(w_.facilityName, &QComboBox::currentIndexChanged, this,
+            [this](int i) { syncFacilities(w_.facility, i); });
 
     connect(w_.add, &QPushButton::clicked, this, &EntryWindow::addLine);
     connect(w_.remove, &QPushButton::clicked, this, &EntryWindow::removeLine);
@@ -51,6 +98,8 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     connect(w_.actRemove, &QAction::triggered, this, &EntryWindow::removeLine);
     connect(w_.actOK, &QAction::triggered, this, &EntryWindow::okClicked);
     connect(w_.actCancel, &QAction::triggered, this, &EntryWindow::cancelClicked);
+    connect(w_.printPreview, &QPushButton::clicked, this, [this] { printPreview(); });
+    connect(w_.actPrintPreview, &QAction::triggered, this, [this] { printPreview(); });
     // The hidden "Shortcuts" menu: the actions live on the window, so their
     // keys work without a menu being shown.
     addActions({w_.actFind, w_.actMaintain, w_.actAdd, w_.actRemove, w_.actImport, w_.actPrintPreview, w_.actOK,
@@ -61,11 +110,6 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     for (QPushButton* b : {w_.find, w_.maintain, w_.import})
         if (b) b->setEnabled(false);
     for (QAction* a : {w_.actFind, w_.actMaintain, w_.actImport}) a->setEnabled(false);
-    // Print Preview is enabled when the report layouts are wired.
-    w_.printPreview->setEnabled(false);
-    w_.printPreview->setFocusPolicy(Qt::NoFocus);
-    w_.actPrintPreview->setEnabled(false);
-
     for (QLineEdit* e : {w_.itemName, w_.mfgId, w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal,
                          w_.newTotal}) {
         e->setReadOnly(true);
@@ -145,20 +189,39 @@ void EntryWindow::activate() {
         w_.itemId->setFocus();
 }
 
-void EntryWindow::syncFacilityName(int index) {
+void EntryWindow::syncFacilities(QComboBox* other, int index) {
     if (syncing_) return;
     syncing_ = true;
-    w_.facilityName->setCurrentIndex(index);
+    other->setCurrentIndex(index);
     syncing_ = false;
     showItem();
 }
 
-void EntryWindow::syncFacility(int index) {
-    if (syncing_) return;
-    syncing_ = true;
-    w_.facility->setCurrentIndex(index);
-    syncing_ = false;
-    showItem();
+LedgerLine EntryWindow::probe(double item, int facility) const {
+    auto at = [&](auto line) -> LedgerLine {
+        line.ItemID = item;
+        if constexpr (requires { line.Facility; })
+            line.Facility = facility;
+        else
+            line.FacilityID = facility;
+        return line;
+    };
+    switch (draft_.type()) {
+    case EntryType::Receive: return at(ReceiveLine{});
+    case EntryType::Sales: return at(SalesLine{});
+    case EntryType::Adjust: return at(AdjustLine{});
+    case EntryType::Physical: return at(PhysicalLine{});
+    default: throw std::logic_error("a transfer window supplies its own probe");
+    }
+}
+
+void EntryWindow::fillFacilities(const std::vector<entry::FacilityChoice>& facilities) {
+    w_.facility->clear();
+    w_.facilityName->clear();
+    for (const auto& f : facilities) {
+        w_.facility->addItem(QString::number(f.id), f.id);
+        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
+    }
 }
 
 void EntryWindow::chooseItem() {
@@ -168,12 +231,7 @@ void EntryWindow::chooseItem() {
     item_ = item;
     auto facilities = entry::facilitiesOfItem(ledger_, item);
     syncing_ = true;
-    w_.facility->clear();
-    w_.facilityName->clear();
-    for (const auto& f : facilities) {
-        w_.facility->addItem(QString::number(f.id), f.id);
-        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
-    }
+    fillFacilities(facilities);
     syncing_ = false;
     facilitiesFilled(facilities);
     // The road to adding an unknown item opens with the item list window;
@@ -203,7 +261,7 @@ void EntryWindow::showItem() {
         const LedgerLine& line = draft_.at(*i);
         w_.add->setText(editCaption());
         showLineInputs(line);
-        auto [o, n] = lineValues(line);
+        auto [o, n] = oldAndNew(line);
         old_ = o;
         new_ = n;
     } else {
@@ -253,6 +311,41 @@ void EntryWindow::clearPanel() {
 void EntryWindow::refuse(const char* message, QWidget* field) {
     LogMessageDlg(message, MsgType::Error, Btn::OK);
     if (field) field->setFocus();
+}
+
+void EntryWindow::previewOnLeave(TBrellinEdit* field, bool onEnter) {
+    connect(field, &TBrellinEdit::exited, this, [this] { preview(); });
+    if (onEnter)
+        connect(field, &TBrellinEdit::keyPressed, this, [this](QChar c) {
+            if (c == QChar('\r')) preview();
+        });
+}
+
+std::vector<LedgerLine> EntryWindow::entryLines() {
+    return viewMode() ? ledger_.lines(*viewId_) : draft_.lines();
+}
+
+Timestamp EntryWindow::entryTime() const { return viewMode() ? viewTime_ : pickedTime(); }
+
+void EntryWindow::showReport(const std::function<report::Report()>& make) {
+    try {
+        ReportPreview p(make(), this);
+        showModal(p);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+}
+
+void EntryWindow::printPreview() {
+    try {
+        const Timestamp when = entryTime();
+        auto out = printout(entryLines(), when);
+        if (!out) return;
+        ReportDates dates(out->fromKey, out->toKey, when);
+        showReport([&] { return std::move(out->report); });
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
 }
 
 void EntryWindow::addLine() {
@@ -321,13 +414,8 @@ void EntryWindow::rowChosen(const QModelIndex& current) {
     syncing_ = true;
     w_.itemId->setAsFloat(item);
     item_ = item;
-    w_.facility->clear();
-    w_.facilityName->clear();
     const auto facilities = entry::facilitiesOfItem(ledger_, item);
-    for (const auto& f : facilities) {
-        w_.facility->addItem(QString::number(f.id), f.id);
-        w_.facilityName->addItem(QString::fromStdString(f.name), f.id);
-    }
+    fillFacilities(facilities);
     const int at = w_.facility->findData(facility);
     if (at < 0) {
         // The item is gone from the facility since: show the line's number alone.

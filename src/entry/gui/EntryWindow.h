@@ -12,16 +12,25 @@
 // Cancel leaves nothing behind. In view mode (a stored entry) every input
 // is read-only and OK only re-dates the entry.
 //
+// Print Preview shows the entry's printout: of the lines in the window for
+// a new entry (nothing is stored before OK), of the stored lines in view
+// mode. For the preview the report's "Reports" from and to dates are set to
+// the entry's date and time; what they held is written back afterwards,
+// also when the preview fails.
+//
 // Modal results: 1 posted, 2 cancelled or viewed.
 #pragma once
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "config/SettingsKeys.h"
 #include "entry/EntryDraft.h"
 #include "entry/gui/EntryLinesModel.h"
+#include "report/Report.h"
 
 class QAction;
 class QComboBox;
@@ -60,6 +69,10 @@ public:
     // The date and time the pickers hold.
     Timestamp pickedTime() const;
 
+    // Shows the windows this one opens (the print previews, the count form
+    // options) modally; tests replace it to drive them. Defaults to exec().
+    std::function<int(QDialog&)> showModal;
+
 protected:
     EntryWindow(tInventory& inventory, costing::LedgerService& ledger, costing::EntryType type, QWidget* parent);
 
@@ -83,16 +96,60 @@ protected:
                 *actImport = nullptr, *actPrintPreview = nullptr, *actOK = nullptr, *actCancel = nullptr;
     };
     void setUp(const Widgets& w, std::vector<EntryLinesModel::Column> columns);
+    // The widgets every entry form names alike (grdLines, edtItemID, ...,
+    // actCancel) and the window's own inputs. A form without an import
+    // button leaves it out; the physical inventory's "Form Re&port" takes
+    // the place of Print Preview.
+    template <class Form>
+    static Widgets formWidgets(Form* f, QList<QLineEdit*> inputs) {
+        Widgets w;
+        w.grid = f->grdLines;
+        w.itemId = f->edtItemID;
+        w.facility = f->cbxFacilityID;
+        w.facilityName = f->cbxFacilityName;
+        w.itemName = f->edtItemName;
+        w.mfgId = f->edtMfgID;
+        w.oldQty = f->edtOldQty;
+        w.newQty = f->edtNewQty;
+        w.oldCost = f->edtOldCost;
+        w.newCost = f->edtNewCost;
+        w.oldTotal = f->edtOldTotal;
+        w.newTotal = f->edtNewTotal;
+        w.add = f->btnAdd;
+        w.remove = f->btnRemove;
+        w.find = f->btnFind;
+        w.maintain = f->btnMaintain;
+        if constexpr (requires { f->btnImport; }) w.import = f->btnImport;
+        if constexpr (requires { f->btnPrintPreview; }) {
+            w.printPreview = f->btnPrintPreview;
+            w.actPrintPreview = f->actPrintPreview;
+        } else {
+            w.printPreview = f->btnFormReport;
+            w.actPrintPreview = f->actFormReport;
+        }
+        w.ok = f->btnOK;
+        w.cancel = f->btnCancel;
+        w.date = f->dtpDate;
+        w.time = f->dtpTime;
+        w.inputs = std::move(inputs);
+        w.actFind = f->actFind;
+        w.actMaintain = f->actMaintain;
+        w.actAdd = f->actAdd;
+        w.actRemove = f->actRemove;
+        w.actImport = f->actImport;
+        w.actOK = f->actOK;
+        w.actCancel = f->actCancel;
+        return w;
+    }
 
     // ---- What each window supplies
     // Its inputs to their values for a new line (0, empty).
     virtual void clearInputs() = 0;
     // Its inputs from a stored or drafted line.
     virtual void showLineInputs(const costing::LedgerLine& line) = 0;
-    // The Old/New sets stored with a line.
-    virtual std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const = 0;
-    // A probe line for the chosen item and facility (to find the same line).
-    virtual costing::LedgerLine probe(double item, int facility) const = 0;
+    // A probe line for the chosen item and facility (to find the same line):
+    // a line of the entry's kind; the transfers add their destination.
+    virtual costing::LedgerLine probe(double item, int facility) const;
     // The preview of the New values from the inputs and the Old values.
     virtual ValueSet previewNew(const ValueSet& old) = 0;
     // Runs the add checks after the item and facility ones, in the window's
@@ -121,6 +178,20 @@ protected:
     // Whether the preview has costs and totals (a transfer's has quantities only).
     virtual bool previewsValues() const { return true; }
     virtual QString editCaption() const { return tr("E&dit"); }
+    // The printout of Print Preview: the report of `lines` (the entry's),
+    // dated `when`, and the "Reports" keys of its from and to dates.
+    struct Printout {
+        report::Report report;
+        keys::DateTimeKey fromKey, toKey;
+    };
+    virtual std::optional<Printout> printout(const std::vector<costing::LedgerLine>&, Timestamp) { return std::nullopt; }
+    // A printout dated by the keys "<prefix>FromDate" and "<prefix>ToDate".
+    static Printout printoutOf(report::Report r, const char* prefix) {
+        return {std::move(r), keys::reportKey(prefix, keys::suffix::FromDate),
+                keys::reportKey(prefix, keys::suffix::ToDate)};
+    }
+    // What Print Preview (Ctrl+P) does; the physical inventory prints its count form instead.
+    virtual void printPreview();
 
     // ---- For the windows
     // Shows the item at the chosen facility (again): its line, or a new one.
@@ -136,6 +207,14 @@ protected:
     const std::optional<ValueSet>& newValues() const { return new_; }
     // Shows a check's message (error, OK) and puts the focus on `field`.
     void refuse(const char* message, QWidget* field);
+    // The entry's lines: the window's for a new entry, the stored ones in view mode.
+    std::vector<costing::LedgerLine> entryLines();
+    // The entry's date and time: the picked one for a new entry, the stored one in view mode.
+    Timestamp entryTime() const;
+    // Leaving the field (and, with `onEnter`, Enter in it) previews the line.
+    void previewOnLeave(TBrellinEdit* field, bool onEnter);
+    // Previews a report; a failure to make or show it is shown through LogMessageDlg.
+    void showReport(const std::function<report::Report()>& make);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -144,6 +223,8 @@ protected:
 private:
     void activate();
     void chooseItem();
+    // Both facility lists (identifiers, names) from the item's facilities.
+    void fillFacilities(const std::vector<entry::FacilityChoice>& facilities);
     void clearPanel();
     void addLine();
     void removeLine();
@@ -151,8 +232,8 @@ private:
     void okClicked();
     void cancelClicked();
     void setCommandsEnabled(bool on);
-    void syncFacilityName(int index);
-    void syncFacility(int index);
+    // Shows the facility chosen in one list in the other list too.
+    void syncFacilities(QComboBox* other, int index);
 
     tInventory& inventory_;
     costing::LedgerService& ledger_;

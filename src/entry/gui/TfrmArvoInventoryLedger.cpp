@@ -90,18 +90,21 @@ QList<QAction*> TfrmArvoInventoryLedger::commandActions() const {
 }
 
 std::unique_ptr<EntryWindow> TfrmArvoInventoryLedger::makeEntryWindow(EntryType type) {
+    std::unique_ptr<EntryWindow> w;
     switch (type) {
-    case EntryType::Receive:
-        return std::make_unique<TfrmArvoInventoryLedgerReceive>(*InventoryObj, *ledger_, this);
-    case EntryType::Sales: return std::make_unique<TfrmArvoInventoryLedgerSales>(*InventoryObj, *ledger_, this);
-    case EntryType::Adjust: return std::make_unique<TfrmArvoInventoryLedgerAdjust>(*InventoryObj, *ledger_, this);
-    case EntryType::Physical: return std::make_unique<TfrmArvoInventoryPhysical>(*InventoryObj, *ledger_, this);
-    case EntryType::Transfer:
-        return std::make_unique<TfrmArvoInventoryLedgerTransfer>(*InventoryObj, *ledger_, this);
+    case EntryType::Receive: w = std::make_unique<TfrmArvoInventoryLedgerReceive>(*InventoryObj, *ledger_, this); break;
+    case EntryType::Sales: w = std::make_unique<TfrmArvoInventoryLedgerSales>(*InventoryObj, *ledger_, this); break;
+    case EntryType::Adjust: w = std::make_unique<TfrmArvoInventoryLedgerAdjust>(*InventoryObj, *ledger_, this); break;
+    case EntryType::Physical: w = std::make_unique<TfrmArvoInventoryPhysical>(*InventoryObj, *ledger_, this); break;
+    case EntryType::Transfer: w = std::make_unique<TfrmArvoInventoryLedgerTransfer>(*InventoryObj, *ledger_, this); break;
     case EntryType::SuperManualTransfer:
-        return std::make_unique<TfrmArvoInventoryLedgerSuperTransfer>(*InventoryObj, *ledger_, this);
+        w = std::make_unique<TfrmArvoInventoryLedgerSuperTransfer>(*InventoryObj, *ledger_, this);
+        break;
     default: return nullptr;
     }
+    // The windows it opens in turn are shown the same way.
+    w->showModal = showModal;
+    return w;
 }
 
 long long TfrmArvoInventoryLedger::RecalculateFrom() const {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerAdjust.h"
 
 namespace arvo {
@@ -14,71 +16,23 @@ TfrmArvoInventoryLedgerAdjust::TfrmArvoInventoryLedgerAdjust(tInventory& invento
                                                              QWidget* parent)
     : EntryWindow(inventory, ledger, EntryType::Adjust, parent), ui(std::make_unique<Ui::TfrmArvoInventoryLedgerAdjust>()) {
     ui->setupUi(this);
-    Widgets w;
-    w.grid = ui->grdLines;
-    w.itemId = ui->edtItemID;
-    w.facility = ui->cbxFacilityID;
-    w.facilityName = ui->cbxFacilityName;
-    w.itemName = ui->edtItemName;
-    w.mfgId = ui->edtMfgID;
-    w.oldQty = ui->edtOldQty;
-    w.newQty = ui->edtNewQty;
-    w.oldCost = ui->edtOldCost;
-    w.newCost = ui->edtNewCost;
-    w.oldTotal = ui->edtOldTotal;
-    w.newTotal = ui->edtNewTotal;
-    w.add = ui->btnAdd;
-    w.remove = ui->btnRemove;
-    w.find = ui->btnFind;
-    w.maintain = ui->btnMaintain;
-    w.import = nullptr;
-    w.printPreview = ui->btnPrintPreview;
-    w.ok = ui->btnOK;
-    w.cancel = ui->btnCancel;
-    w.date = ui->dtpDate;
-    w.time = ui->dtpTime;
-    w.actFind = ui->actFind;
-    w.actMaintain = ui->actMaintain;
-    w.actAdd = ui->actAdd;
-    w.actRemove = ui->actRemove;
-    w.actImport = ui->actImport;
-    w.actPrintPreview = ui->actPrintPreview;
-    w.actOK = ui->actOK;
-    w.actCancel = ui->actCancel;
-    w.inputs = {ui->edtAdjustQty, ui->edtReason, ui->edtCostPer};
-    auto line = [](const LedgerLine& l) -> const AdjustLine& { return std::get<AdjustLine>(l); };
-    setUp(w, {{"ItemID", [=](const LedgerLine& l) { return QString::fromStdString(itemIdText(line(l).ItemID)); }},
-              {"Facility", [=](const LedgerLine& l) { return QString::number(line(l).Facility); }},
-              {"AdjustQ", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).AdjustQ); }},
-              {"Reason", [=](const LedgerLine& l) { return QString::fromStdString(line(l).Reason); }},
-              {"OldQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).Old.Qty); }},
-              {"NewQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).New.Qty); }}});
+    cost_ = new EnteredCost(ui->edtCostPer, this);
+    using M = EntryLinesModel;
+    setUp(formWidgets(ui.get(), {ui->edtAdjustQty, ui->edtReason, ui->edtCostPer}),
+          {M::itemColumn("ItemID", &AdjustLine::ItemID), M::numberColumn("Facility", &AdjustLine::Facility),
+           M::qtyColumn("AdjustQ", &AdjustLine::AdjustQ), M::textColumn("Reason", &AdjustLine::Reason),
+           M::qtyColumn("OldQty", &AdjustLine::Old), M::qtyColumn("NewQty", &AdjustLine::New)});
     connect(ui->edtAdjustQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerAdjust::quantityLeft);
-    connect(ui->edtCostPer, &TBrellinEdit::changed, this, [this] {
-        if (!settingCost_) costChanged_ = true;
-    });
-    connect(ui->edtCostPer, &TBrellinEdit::exited, this, [this] { preview(); });
+    previewOnLeave(ui->edtCostPer, false);
     clearInputs();
 }
 
 TfrmArvoInventoryLedgerAdjust::~TfrmArvoInventoryLedgerAdjust() = default;
 
-void TfrmArvoInventoryLedgerAdjust::setCost(double value) {
-    settingCost_ = true;
-    ui->edtCostPer->setAsFloat(value);
-    settingCost_ = false;
-}
-
-std::optional<Money> TfrmArvoInventoryLedgerAdjust::enteredCost() const {
-    if (!costChanged_) return std::nullopt;
-    return Money::fromDouble(ui->edtCostPer->AsFloat());
-}
-
 void TfrmArvoInventoryLedgerAdjust::clearInputs() {
     ui->edtAdjustQty->setAsFloat(0);
     ui->edtReason->clear();
-    setCost(0);
-    costChanged_ = false;
+    cost_->reset();
     ui->edtCostPer->setReadOnly(false);
 }
 
@@ -86,21 +40,8 @@ void TfrmArvoInventoryLedgerAdjust::showLineInputs(const LedgerLine& l) {
     const auto& a = std::get<AdjustLine>(l);
     ui->edtAdjustQty->setAsFloat(a.AdjustQ);
     ui->edtReason->setText(QString::fromStdString(a.Reason));
-    costChanged_ = a.CostPer != currentCostMarker();
-    setCost(costChanged_ ? a.CostPer.toDouble() : 0);
+    cost_->show(a.CostPer);
     ui->edtCostPer->setReadOnly(viewMode() || a.AdjustQ < 0);
-}
-
-std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerAdjust::lineValues(const LedgerLine& l) const {
-    const auto& a = std::get<AdjustLine>(l);
-    return {a.Old, a.New};
-}
-
-LedgerLine TfrmArvoInventoryLedgerAdjust::probe(double item, int facility) const {
-    AdjustLine a;
-    a.ItemID = item;
-    a.Facility = facility;
-    return a;
 }
 
 void TfrmArvoInventoryLedgerAdjust::quantityLeft() {
@@ -108,8 +49,7 @@ void TfrmArvoInventoryLedgerAdjust::quantityLeft() {
     const bool removal = ui->edtAdjustQty->AsFloat() < 0;
     ui->edtCostPer->setReadOnly(viewMode() || removal);
     if (removal) {
-        setCost(0);
-        costChanged_ = false;
+        cost_->reset();
     }
     preview();
 }
@@ -117,7 +57,7 @@ void TfrmArvoInventoryLedgerAdjust::quantityLeft() {
 ValueSet TfrmArvoInventoryLedgerAdjust::previewNew(const ValueSet& old) {
     const double q = ui->edtAdjustQty->AsFloat();
     if (q < 0) return entry::previewRemoval(ledger(), currentFacility(), currentItem(), old, -q);
-    return entry::previewAddition(old, q, enteredCost());
+    return entry::previewAddition(old, q, cost_->entered());
 }
 
 std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item, int facility,
@@ -137,7 +77,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item
         refuse("Must have a reason", ui->edtReason);
         return std::nullopt;
     }
-    const auto cost = q > 0 ? enteredCost() : std::nullopt;
+    const auto cost = q > 0 ? cost_->entered() : std::nullopt;
     if (cost && *cost == Money() &&
         LogMessageDlg("Cost Per Unit = 0, continue?", MsgType::Error, Btn::YesNo) != Mr::Yes) {
         ui->edtCostPer->setFocus();
@@ -152,6 +92,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item
     a.Old = old;
     a.New = q < 0 ? entry::previewRemoval(ledger(), facility, item, old, -q) : entry::previewAddition(old, q, cost);
     return a;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerAdjust::printout(const std::vector<LedgerLine>& lines,
+                                                                             Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptAdjustRpt::build(ledger().database(), costingSystem(), lines, when),
+                      keys::report::Adjust);
 }
 
 }  // namespace arvo

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -26,22 +27,18 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
-    costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Must have a item and facility"; }
     const char* noFacilityMessage() const override { return "Must have a item and facility"; }
 
 private:
     void quantityLeft();
-    void setCost(double value);
-    std::optional<Money> enteredCost() const;
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerAdjust> ui;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
 };
 
 }  // namespace arvo

@@ -1,7 +1,9 @@
 #include "entry/gui/TfrmArvoInventoryLedgerReceive.h"
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/StockReports.h"
 #include "ui_TfrmArvoInventoryLedgerReceive.h"
 
 namespace arvo {
@@ -13,53 +15,18 @@ TfrmArvoInventoryLedgerReceive::TfrmArvoInventoryLedgerReceive(tInventory& inven
     : EntryWindow(inventory, ledger, EntryType::Receive, parent),
       ui(std::make_unique<Ui::TfrmArvoInventoryLedgerReceive>()) {
     ui->setupUi(this);
-    Widgets w;
-    w.grid = ui->grdLines;
-    w.itemId = ui->edtItemID;
-    w.facility = ui->cbxFacilityID;
-    w.facilityName = ui->cbxFacilityName;
-    w.itemName = ui->edtItemName;
-    w.mfgId = ui->edtMfgID;
-    w.oldQty = ui->edtOldQty;
-    w.newQty = ui->edtNewQty;
-    w.oldCost = ui->edtOldCost;
-    w.newCost = ui->edtNewCost;
-    w.oldTotal = ui->edtOldTotal;
-    w.newTotal = ui->edtNewTotal;
-    w.add = ui->btnAdd;
-    w.remove = ui->btnRemove;
-    w.find = ui->btnFind;
-    w.maintain = ui->btnMaintain;
-    w.import = ui->btnImport;
-    w.printPreview = ui->btnPrintPreview;
-    w.ok = ui->btnOK;
-    w.cancel = ui->btnCancel;
-    w.date = ui->dtpDate;
-    w.time = ui->dtpTime;
-    w.inputs = {ui->edtReceiveQty, ui->edtTotalAmount, ui->edtOrderQty};
-    w.actFind = ui->actFind;
-    w.actMaintain = ui->actMaintain;
-    w.actAdd = ui->actAdd;
-    w.actRemove = ui->actRemove;
-    w.actImport = ui->actImport;
-    w.actPrintPreview = ui->actPrintPreview;
-    w.actOK = ui->actOK;
-    w.actCancel = ui->actCancel;
-    auto line = [](const LedgerLine& l) -> const ReceiveLine& { return std::get<ReceiveLine>(l); };
-    setUp(w, {{tr("Facility"), [=](const LedgerLine& l) { return QString::number(line(l).Facility); }},
-              {tr("Item"), [=](const LedgerLine& l) { return QString::fromStdString(itemIdText(line(l).ItemID)); }},
-              {tr("Receive Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ReceiveQ); }},
-              {tr("Total Amt"), [=](const LedgerLine& l) { return EntryLinesModel::moneyText(line(l).TotalAmount); }},
-              {tr("New Qty On Hand"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).New.Qty); }},
-              {tr("Old Qty On Hand"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).Old.Qty); }}});
+    using M = EntryLinesModel;
+    setUp(formWidgets(ui.get(), {ui->edtReceiveQty, ui->edtTotalAmount, ui->edtOrderQty}),
+          {M::numberColumn(tr("Facility"), &ReceiveLine::Facility), M::itemColumn(tr("Item"), &ReceiveLine::ItemID),
+           M::qtyColumn(tr("Receive Qty"), &ReceiveLine::ReceiveQ),
+           M::moneyColumn(tr("Total Amt"), &ReceiveLine::TotalAmount),
+           M::qtyColumn(tr("New Qty On Hand"), &ReceiveLine::New),
+           M::qtyColumn(tr("Old Qty On Hand"), &ReceiveLine::Old)});
 
     // The order quantity belongs to purchase order receiving.
     ui->edtOrderQty->setEnabled(false);
     connect(ui->edtReceiveQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerReceive::quantityLeft);
-    connect(ui->edtTotalAmount, &TBrellinEdit::exited, this, [this] { preview(); });
-    connect(ui->edtTotalAmount, &TBrellinEdit::keyPressed, this, [this](QChar c) {
-        if (c == QChar('\r')) preview();
-    });
+    previewOnLeave(ui->edtTotalAmount, true);
     clearInputs();
 }
 
@@ -81,18 +48,6 @@ void TfrmArvoInventoryLedgerReceive::showLineInputs(const LedgerLine& l) {
     const auto& r = std::get<ReceiveLine>(l);
     ui->edtReceiveQty->setAsFloat(r.ReceiveQ);
     ui->edtTotalAmount->setAsFloat(r.TotalAmount.toDouble());
-}
-
-std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerReceive::lineValues(const LedgerLine& l) const {
-    const auto& r = std::get<ReceiveLine>(l);
-    return {r.Old, r.New};
-}
-
-LedgerLine TfrmArvoInventoryLedgerReceive::probe(double item, int facility) const {
-    ReceiveLine r;
-    r.ItemID = item;
-    r.Facility = facility;
-    return r;
 }
 
 ValueSet TfrmArvoInventoryLedgerReceive::previewNew(const ValueSet& old) {
@@ -139,6 +94,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerReceive::checkedLine(double ite
     // The preview of exactly these inputs (they may have changed since it was shown).
     r.New = entry::previewReceive(old, q, r.TotalAmount);
     return r;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerReceive::printout(const std::vector<LedgerLine>& lines,
+                                                                              Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptReceiveRpt::build(ledger().database(), costingSystem(), lines, when),
+                      keys::report::Receive);
 }
 
 }  // namespace arvo

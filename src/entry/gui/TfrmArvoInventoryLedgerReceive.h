@@ -32,11 +32,10 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
-    costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Please enter Item ID"; }
     const char* noFacilityMessage() const override { return "Please enter Facility ID"; }
     bool postsEmptyEntry() const override { return true; }

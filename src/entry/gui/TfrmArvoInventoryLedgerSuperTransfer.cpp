@@ -1,7 +1,9 @@
 #include "entry/gui/TfrmArvoInventoryLedgerSuperTransfer.h"
 
+#include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerSuperTransfer.h"
 
 namespace arvo {
@@ -13,57 +15,18 @@ TfrmArvoInventoryLedgerSuperTransfer::TfrmArvoInventoryLedgerSuperTransfer(tInve
     : EntryWindow(inventory, ledger, EntryType::SuperManualTransfer, parent),
       ui(std::make_unique<Ui::TfrmArvoInventoryLedgerSuperTransfer>()) {
     ui->setupUi(this);
-    Widgets w;
-    w.grid = ui->grdLines;
-    w.itemId = ui->edtItemID;
-    w.facility = ui->cbxFacilityID;
-    w.facilityName = ui->cbxFacilityName;
-    w.itemName = ui->edtItemName;
-    w.mfgId = ui->edtMfgID;
-    w.oldQty = ui->edtOldQty;
-    w.newQty = ui->edtNewQty;
-    w.oldCost = ui->edtOldCost;
-    w.newCost = ui->edtNewCost;
-    w.oldTotal = ui->edtOldTotal;
-    w.newTotal = ui->edtNewTotal;
-    w.add = ui->btnAdd;
-    w.remove = ui->btnRemove;
-    w.find = ui->btnFind;
-    w.maintain = ui->btnMaintain;
-    w.import = nullptr;
-    w.printPreview = ui->btnPrintPreview;
-    w.ok = ui->btnOK;
-    w.cancel = ui->btnCancel;
-    w.date = ui->dtpDate;
-    w.time = ui->dtpTime;
-    w.actFind = ui->actFind;
-    w.actMaintain = ui->actMaintain;
-    w.actAdd = ui->actAdd;
-    w.actRemove = ui->actRemove;
-    w.actImport = ui->actImport;
-    w.actPrintPreview = ui->actPrintPreview;
-    w.actOK = ui->actOK;
-    w.actCancel = ui->actCancel;
-    w.inputs = {ui->edtTransferQty, ui->edtCostPer};
-    auto line = [](const LedgerLine& l) -> const SuperManualTransferLine& {
-        return std::get<SuperManualTransferLine>(l);
-    };
-    auto id = [](double v) { return QString::fromStdString(itemIdText(v)); };
-    setUp(w, {{tr("From Item ID"), [=](const LedgerLine& l) { return id(line(l).FromItemID); }},
-              {tr("To Item ID"), [=](const LedgerLine& l) { return id(line(l).ToItemID); }},
-              {tr("Facility ID"), [=](const LedgerLine& l) { return QString::number(line(l).FacilityID); }},
-              {tr("Transfer Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).TransferQty); }},
-              {tr("From Old Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromOld.Qty); }},
-              {tr("From New Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromNew.Qty); }},
-              {tr("To Old Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToOld.Qty); }},
-              {tr("To New Qty"), [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToNew.Qty); }}});
+    cost_ = new EnteredCost(ui->edtCostPer, this);
+    using M = EntryLinesModel;
+    using T = SuperManualTransferLine;
+    setUp(formWidgets(ui.get(), {ui->edtTransferQty, ui->edtCostPer}),
+          {M::itemColumn(tr("From Item ID"), &T::FromItemID), M::itemColumn(tr("To Item ID"), &T::ToItemID),
+           M::numberColumn(tr("Facility ID"), &T::FacilityID), M::qtyColumn(tr("Transfer Qty"), &T::TransferQty),
+           M::qtyColumn(tr("From Old Qty"), &T::FromOld), M::qtyColumn(tr("From New Qty"), &T::FromNew),
+           M::qtyColumn(tr("To Old Qty"), &T::ToOld), M::qtyColumn(tr("To New Qty"), &T::ToNew)});
     connect(ui->cbxToItemID, &QComboBox::currentIndexChanged, this, [this] {
         if (!settingTo_) showItem();
     });
-    connect(ui->edtTransferQty, &TBrellinEdit::exited, this, [this] { preview(); });
-    connect(ui->edtCostPer, &TBrellinEdit::changed, this, [this] {
-        if (!settingCost_) costChanged_ = true;
-    });
+    previewOnLeave(ui->edtTransferQty, false);
     clearInputs();
 }
 
@@ -123,16 +86,9 @@ void TfrmArvoInventoryLedgerSuperTransfer::showCost() {
     ui->lblCostPer->setVisible(shown);
 }
 
-void TfrmArvoInventoryLedgerSuperTransfer::setCost(double value) {
-    settingCost_ = true;
-    ui->edtCostPer->setAsFloat(value);
-    settingCost_ = false;
-}
-
 void TfrmArvoInventoryLedgerSuperTransfer::clearInputs() {
     ui->edtTransferQty->setAsFloat(0);
-    setCost(0);
-    costChanged_ = false;
+    cost_->reset();
     auto to = toQuantities(0);
     ui->edtToOldQty->setText(to ? EntryLinesModel::qtyText(to->first) : QString());
     ui->edtToNewQty->clear();
@@ -141,15 +97,9 @@ void TfrmArvoInventoryLedgerSuperTransfer::clearInputs() {
 void TfrmArvoInventoryLedgerSuperTransfer::showLineInputs(const LedgerLine& l) {
     const auto& t = std::get<SuperManualTransferLine>(l);
     ui->edtTransferQty->setAsFloat(t.TransferQty);
-    costChanged_ = t.CostPer != currentCostMarker();
-    setCost(costChanged_ ? t.CostPer.toDouble() : 0);
+    cost_->show(t.CostPer);
     ui->edtToOldQty->setText(EntryLinesModel::qtyText(t.ToOld.Qty));
     ui->edtToNewQty->setText(EntryLinesModel::qtyText(t.ToNew.Qty));
-}
-
-std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerSuperTransfer::lineValues(const LedgerLine& l) const {
-    const auto& t = std::get<SuperManualTransferLine>(l);
-    return {t.FromOld, t.FromNew};
 }
 
 LedgerLine TfrmArvoInventoryLedgerSuperTransfer::probe(double item, int facility) const {
@@ -185,9 +135,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(doub
         refuse("Transfer Quantity cannot be 0", ui->edtTransferQty);
         return std::nullopt;
     }
-    const std::optional<Money> cost =
-        costChanged_ && ui->edtCostPer->isVisible() ? std::optional<Money>(Money::fromDouble(ui->edtCostPer->AsFloat()))
-                                                    : std::nullopt;
+    const std::optional<Money> cost = ui->edtCostPer->isVisible() ? cost_->entered() : std::nullopt;
     if (!(old.Qty > 0) && cost.value_or(entry::shownCost(info.values)) == Money()) {
         refuse("Must enter a cost per unit", ui->edtCostPer);
         return std::nullopt;
@@ -222,6 +170,13 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(doub
     running_[item] = t.FromNew.Qty;
     running_[to] = t.ToNew.Qty;
     return t;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerSuperTransfer::printout(const std::vector<LedgerLine>& lines,
+                                                                                    Timestamp when) {
+    // Dated by the transfer report's keys, as the transfers between facilities.
+    return printoutOf(report::TqrArvoInventoryRptSuperTransferRpt::build(ledger().database(), lines, when),
+                      keys::report::Transfer);
 }
 
 }  // namespace arvo

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -31,11 +32,11 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
     costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Not a valid Facility"; }
     const char* noFacilityMessage() const override { return "Not a valid Facility"; }
     void lineChosen(const costing::LedgerLine& line) override;
@@ -49,7 +50,6 @@ private:
     // nothing without a to item (or a SalesUnit to convert by).
     std::optional<std::pair<double, double>> toQuantities(double q);
     void showCost();
-    void setCost(double value);
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerSuperTransfer> ui;
     // The quantity the window's lines leave each item at, by identifier.
@@ -57,8 +57,7 @@ private:
     double kidsItem_ = 0;
     int kidsFacility_ = 0;
     bool settingTo_ = false;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
 };
 
 }  // namespace arvo

@@ -3,6 +3,7 @@
 #include "config/CostingSystem.h"
 #include "config/MessageLog.h"
 #include "costing/CostingMath.h"
+#include "report/EntryReports.h"
 #include "ui_TfrmArvoInventoryLedgerTransfer.h"
 
 namespace arvo {
@@ -14,54 +15,18 @@ TfrmArvoInventoryLedgerTransfer::TfrmArvoInventoryLedgerTransfer(tInventory& inv
     : EntryWindow(inventory, ledger, EntryType::Transfer, parent),
       ui(std::make_unique<Ui::TfrmArvoInventoryLedgerTransfer>()) {
     ui->setupUi(this);
-    Widgets w;
-    w.grid = ui->grdLines;
-    w.itemId = ui->edtItemID;
-    w.facility = ui->cbxFacilityID;
-    w.facilityName = ui->cbxFacilityName;
-    w.itemName = ui->edtItemName;
-    w.mfgId = ui->edtMfgID;
-    w.oldQty = ui->edtOldQty;
-    w.newQty = ui->edtNewQty;
-    w.oldCost = ui->edtOldCost;
-    w.newCost = ui->edtNewCost;
-    w.oldTotal = ui->edtOldTotal;
-    w.newTotal = ui->edtNewTotal;
-    w.add = ui->btnAdd;
-    w.remove = ui->btnRemove;
-    w.find = ui->btnFind;
-    w.maintain = ui->btnMaintain;
-    w.import = ui->btnImport;
-    w.printPreview = ui->btnPrintPreview;
-    w.ok = ui->btnOK;
-    w.cancel = ui->btnCancel;
-    w.date = ui->dtpDate;
-    w.time = ui->dtpTime;
-    w.actFind = ui->actFind;
-    w.actMaintain = ui->actMaintain;
-    w.actAdd = ui->actAdd;
-    w.actRemove = ui->actRemove;
-    w.actImport = ui->actImport;
-    w.actPrintPreview = ui->actPrintPreview;
-    w.actOK = ui->actOK;
-    w.actCancel = ui->actCancel;
-    w.inputs = {ui->edtTransferQty, ui->edtCostPer};
-    auto line = [](const LedgerLine& l) -> const TransferLine& { return std::get<TransferLine>(l); };
-    setUp(w, {{"ItemID", [=](const LedgerLine& l) { return QString::fromStdString(itemIdText(line(l).ItemID)); }},
-              {"FromFacility", [=](const LedgerLine& l) { return QString::number(line(l).FromFacility); }},
-              {"ToFacility", [=](const LedgerLine& l) { return QString::number(line(l).ToFacility); }},
-              {"TransferQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).TransferQty); }},
-              {"FromOldQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromOld.Qty); }},
-              {"FromNewQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).FromNew.Qty); }},
-              {"ToOldQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToOld.Qty); }},
-              {"ToNewQty", [=](const LedgerLine& l) { return EntryLinesModel::qtyText(line(l).ToNew.Qty); }}});
+    cost_ = new EnteredCost(ui->edtCostPer, this);
+    using M = EntryLinesModel;
+    setUp(formWidgets(ui.get(), {ui->edtTransferQty, ui->edtCostPer}),
+          {M::itemColumn("ItemID", &TransferLine::ItemID), M::numberColumn("FromFacility", &TransferLine::FromFacility),
+           M::numberColumn("ToFacility", &TransferLine::ToFacility),
+           M::qtyColumn("TransferQty", &TransferLine::TransferQty), M::qtyColumn("FromOldQty", &TransferLine::FromOld),
+           M::qtyColumn("FromNewQty", &TransferLine::FromNew), M::qtyColumn("ToOldQty", &TransferLine::ToOld),
+           M::qtyColumn("ToNewQty", &TransferLine::ToNew)});
     connect(ui->cbxToFacilityID, &QComboBox::currentIndexChanged, this, [this] {
         if (!settingTo_) showItem();
     });
     connect(ui->edtTransferQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerTransfer::quantityLeft);
-    connect(ui->edtCostPer, &TBrellinEdit::changed, this, [this] {
-        if (!settingCost_) costChanged_ = true;
-    });
     clearInputs();
 }
 
@@ -92,12 +57,6 @@ void TfrmArvoInventoryLedgerTransfer::lineChosen(const LedgerLine& l) {
     settingTo_ = false;
 }
 
-void TfrmArvoInventoryLedgerTransfer::setCost(double value) {
-    settingCost_ = true;
-    ui->edtCostPer->setAsFloat(value);
-    settingCost_ = false;
-}
-
 void TfrmArvoInventoryLedgerTransfer::showTo(double quantity) {
     const int to = toFacility();
     std::optional<entry::ItemInfo> dest;
@@ -113,8 +72,7 @@ void TfrmArvoInventoryLedgerTransfer::showTo(double quantity) {
 
 void TfrmArvoInventoryLedgerTransfer::clearInputs() {
     ui->edtTransferQty->setAsFloat(0);
-    setCost(0);
-    costChanged_ = false;
+    cost_->reset();
     ui->edtCostPer->setVisible(false);
     ui->lblCostPer->setVisible(false);
     showTo(0);
@@ -123,18 +81,12 @@ void TfrmArvoInventoryLedgerTransfer::clearInputs() {
 void TfrmArvoInventoryLedgerTransfer::showLineInputs(const LedgerLine& l) {
     const auto& t = std::get<TransferLine>(l);
     ui->edtTransferQty->setAsFloat(t.TransferQty);
-    costChanged_ = t.CostPer != currentCostMarker();
-    setCost(costChanged_ ? t.CostPer.toDouble() : 0);
+    cost_->show(t.CostPer);
     const bool shown = t.TransferQty > t.FromOld.Qty;
     ui->edtCostPer->setVisible(shown);
     ui->lblCostPer->setVisible(shown);
     ui->edtToOldQty->setText(EntryLinesModel::qtyText(t.ToOld.Qty));
     ui->edtToNewQty->setText(EntryLinesModel::qtyText(t.ToNew.Qty));
-}
-
-std::pair<ValueSet, ValueSet> TfrmArvoInventoryLedgerTransfer::lineValues(const LedgerLine& l) const {
-    const auto& t = std::get<TransferLine>(l);
-    return {t.FromOld, t.FromNew};
 }
 
 LedgerLine TfrmArvoInventoryLedgerTransfer::probe(double item, int facility) const {
@@ -151,8 +103,7 @@ void TfrmArvoInventoryLedgerTransfer::quantityLeft() {
     ui->edtCostPer->setVisible(shown);
     ui->lblCostPer->setVisible(shown);
     if (!shown) {
-        setCost(0);
-        costChanged_ = false;
+        cost_->reset();
     }
     preview();
 }
@@ -183,9 +134,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerTransfer::checkedLine(double it
         refuse("Transfer Quantity cannot be 0", ui->edtTransferQty);
         return std::nullopt;
     }
-    const std::optional<Money> cost =
-        costChanged_ && ui->edtCostPer->isVisible() ? std::optional<Money>(Money::fromDouble(ui->edtCostPer->AsFloat()))
-                                                    : std::nullopt;
+    const std::optional<Money> cost = ui->edtCostPer->isVisible() ? cost_->entered() : std::nullopt;
     const Money effective = cost.value_or(entry::shownCost(info.values));
     if ((old.Qty <= 0 || old.Qty < q) && effective == Money()) {
         ui->edtCostPer->setVisible(true);
@@ -214,6 +163,12 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerTransfer::checkedLine(double it
     t.ToNew = dest->values;
     t.ToNew.Qty = dest->values.Qty + q;
     return t;
+}
+
+std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerTransfer::printout(const std::vector<LedgerLine>& lines,
+                                                                               Timestamp when) {
+    return printoutOf(report::TqrArvoInventoryRptTransferRpt::build(ledger().database(), lines, when),
+                      keys::report::Transfer);
 }
 
 }  // namespace arvo

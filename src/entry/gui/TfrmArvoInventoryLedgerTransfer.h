@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -28,11 +29,11 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
     costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
+    std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
     const char* noItemMessage() const override { return "Not a valid from or to facility"; }
     const char* noFacilityMessage() const override { return "Not a valid from or to facility"; }
     void facilitiesFilled(const std::vector<entry::FacilityChoice>& facilities) override;
@@ -42,12 +43,10 @@ protected:
 private:
     int toFacility() const;
     void quantityLeft();
-    void setCost(double value);
     void showTo(double quantity);
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerTransfer> ui;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
     bool settingTo_ = false;
 };
 

@@ -4,10 +4,15 @@
 // the costing system values it). Posting brings each item to its count
 // against the quantity on hand when OK is pressed, not when the line was
 // entered. OK on an entry without lines cancels it.
+//
+// Two printouts: the count form (the items to count, chosen and ordered in
+// its options window) and the difference report of the lines, those in the
+// window for a new entry, the stored ones in view mode.
 #pragma once
 
 #include <memory>
 
+#include "entry/gui/EnteredCost.h"
 #include "entry/gui/EntryWindow.h"
 
 namespace Ui {
@@ -28,23 +33,22 @@ public:
 protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
-    std::pair<ValueSet, ValueSet> lineValues(const costing::LedgerLine& line) const override;
-    costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
     std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
                                                    const ValueSet& old, const ValueSet& now) override;
     const char* noItemMessage() const override { return "Must have a item and facility"; }
     const char* noFacilityMessage() const override { return "Must have a item and facility"; }
+    // "Form Re&port" (Ctrl+P): the count form, after its options window.
+    void printPreview() override;
 
 private:
+    // "Differe&nce Report" (Ctrl+N): the counted lines against their quantities on hand.
+    void differenceReport();
     void countLeft();
-    void setCost(double value);
-    std::optional<Money> enteredCost() const;
     ValueSet previewOf(const ValueSet& old, double count, std::optional<Money> cost);
 
     std::unique_ptr<Ui::TfrmArvoInventoryPhysical> ui;
-    bool costChanged_ = false;
-    bool settingCost_ = false;
+    EnteredCost* cost_ = nullptr;
 };
 
 }  // namespace arvo

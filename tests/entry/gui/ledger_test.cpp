@@ -25,6 +25,7 @@
 #include "controls/TBrellinEdit.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "config/SettingsKeys.h"
 #include "costing/StateDump.h"
 #include "entry/gui/LedgerTableModel.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
@@ -35,6 +36,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "entry/gui/TfrmArvoInventoryPhysicalFormOpt.h"
+#include "report/gui/ReportPreview.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "store/SuperItemList.h"
@@ -176,6 +178,19 @@ void receiveLine(QDialog& d, const QString& item, const QString& qty, const QStr
     type(f.edtReceiveQty, qty);
     type(f.edtTotalAmount, amount);
     click(f.btnAdd);
+}
+
+// The rows a preview shows: each row's cells in `columns`, as text.
+std::vector<std::string> previewRows(QDialog& d, const std::vector<std::string>& columns) {
+    const auto& r = static_cast<ReportPreview&>(d).report();
+    std::vector<std::string> out;
+    for (const auto& row : r.rows.rows) {
+        std::string line;
+        for (const auto& c : columns)
+            line += (line.empty() ? "" : " ") + report::formatValue(row[r.rows.column(c)], report::Format::Text, QLocale::c());
+        out.push_back(line);
+    }
+    return out;
 }
 
 }  // namespace
@@ -368,6 +383,52 @@ TEST(ReceiveWindow, AFailedPostingIsShownAndTheEntryStaysInTheWindow) {
     EXPECT_EQ(s.qty(100, 1), -4);  // the line before the bad one was not kept either
 }
 
+// Print Preview of a new entry prints the lines in the window (none is
+// stored before OK); of a viewed one, the stored lines. While it is shown
+// the report's dates hold the entry's time; afterwards what they held.
+TEST(EntryWindows, PrintPreviewShowsTheEntrysLinesDatedByTheEntry) {
+    Store s;
+    const auto from = keys::reportKey(keys::report::Receive, keys::suffix::FromDate);
+    const auto to = keys::reportKey(keys::report::Receive, keys::suffix::ToDate);
+    keys::write(from, makeTimestamp(2019, 5, 1));
+    keys::write(to, makeTimestamp(2019, 5, 31));
+    LedgerDriver l(*s.inv);
+    Timestamp picked = 0;
+    l.scripts.push_back(pressOK());
+    l.scripts.push_back([&](QDialog& d) {
+        receiveLine(d, "200", "2", "4");
+        receiveLine(d, "100", "10", "25");
+        picked = static_cast<EntryWindow&>(d).pickedTime();
+        QTest::keyClick(&d, Qt::Key_P, Qt::ControlModifier);
+        click(formOf<TfrmArvoInventoryLedgerReceive>(d).btnCancel);
+    });
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Receive Report - Print Preview");
+        // By facility, then item; the Old and New values previewed in the window.
+        EXPECT_EQ(previewRows(d, {"ItemID", "ItemName", "Facility", "ReceiveQ", "OldQty", "NewQty", "NewAmt"}),
+                  (std::vector<std::string>{"100 Widget 1 10 -4 6 15.0000", "200 Gadget 1 2 0 2 4.0000"}));
+        EXPECT_EQ(keys::read(from), picked);
+        EXPECT_EQ(keys::read(to), picked);
+    });
+    click(l.ui()->btnReceive);
+    EXPECT_EQ(l.opened, (std::vector<QString>{"Receive Options", "Receive Items", "Receive Report - Print Preview"}));
+    EXPECT_EQ(keys::read(from), makeTimestamp(2019, 5, 1));
+    EXPECT_EQ(keys::read(to), makeTimestamp(2019, 5, 31));
+    EXPECT_EQ(s.entries(), 1);  // the previewed entry was cancelled
+
+    // The stored sale of the store, viewed: its line from the ledger, dated by the entry.
+    const auto salesFrom = keys::reportKey(keys::report::Sales, keys::suffix::FromDate);
+    l.scripts.push_back([&](QDialog& d) { click(formOf<TfrmArvoInventoryLedgerSales>(d).btnPrintPreview); });
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(previewRows(d, {"ItemID", "FacilityID", "SalesQty", "OldQty", "NewQty"}),
+                  std::vector<std::string>{"100 1 4 0 -4"});
+        EXPECT_EQ(keys::read(salesFrom), makeTimestamp(2020, 1, 1, 9));
+    });
+    click(l.ui()->btnView);
+    EXPECT_EQ(l.opened.back(), "Sales Report - Print Preview");
+    EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+}
+
 TEST(LedgerWindow, ABackDatedEntryAsksSetsTheMarkerAndClosingInsists) {
     Store s;
     s.receive(200, 1, 1, "1", makeTimestamp(2099, 1, 1));  // the latest entry lies ahead
@@ -526,6 +587,48 @@ TEST(PhysicalWindow, TheCountIsPostedAgainstTheQuantityOnHandAtPostingTime) {
     EXPECT_EQ(s.qty(100, 1), 0);
     EXPECT_EQ(s.inv->ItemList->GetItem(1, 200)->FIFOTotalAmount, Money::parse("24"));
     EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+}
+
+// "Form Re&port" prints the count form after its options window (Cancel
+// there prints nothing); "Differe&nce Report" the counted lines not yet posted.
+TEST(PhysicalWindow, PrintsTheCountFormAndTheDifferenceOfTheCountedLines) {
+    Store s;
+    s.receive(200, 1, 10, "20", makeTimestamp(2021, 1, 1));
+    LedgerDriver l(*s.inv);
+    l.scripts.push_back([&](QDialog& d) {
+        auto& f = formOf<TfrmArvoInventoryPhysical>(d);
+        type(f.edtItemID, "200");
+        type(f.edtPhysicalCount, "12");
+        click(f.btnAdd);
+        type(f.edtItemID, "100");
+        f.cbxFacilityID->setFocus();
+        QTest::keyClick(f.cbxFacilityID, Qt::Key_Down);
+        type(f.edtPhysicalCount, "0");  // as it stands at North: left out
+        click(f.btnAdd);
+        ASSERT_EQ(f.grdLines->model()->rowCount(), 2);
+        QTest::keyClick(&d, Qt::Key_N, Qt::ControlModifier);
+        click(f.btnFormReport);
+        click(f.btnFormReport);
+        click(f.btnCancel);
+    });
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Physical Inventory Difference Report - Print Preview");
+        EXPECT_EQ(previewRows(d, {"ItemID", "Count", "OnHand", "Difference", "CostPerUnit", "CostDiff"}),
+                  std::vector<std::string>{"200 12 10 2 2.0000 4.0000"});
+    });
+    l.scripts.push_back(pressCancel());
+    l.scripts.push_back(pressOK());
+    l.scripts.push_back([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Physical Inventory Count Form - Print Preview");
+        // The active items; the dead one is not to be counted.
+        EXPECT_EQ(previewRows(d, {"ItemID", "FacilityID", "FacilityName", "OnHand"}),
+                  (std::vector<std::string>{"100 1 Main -4", "100 2 North 0", "200 1 Main 10"}));
+    });
+    QTest::keyClick(&l.w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(l.opened, (std::vector<QString>{"Physical Inventory", "Physical Inventory Difference Report - Print Preview",
+                                              "Physical Form Print Options ", "Physical Form Print Options ",
+                                              "Physical Inventory Count Form - Print Preview"}));
+    EXPECT_EQ(s.entries(), 2);
 }
 
 TEST(TransferWindow, MovesAFractionalQuantityBetweenFacilitiesAfterItsChecks) {
