@@ -22,6 +22,25 @@ Cell qty(const char* column, double width, const char* heading) {
     return Cell::field(column, width, Format::Quantity).right().exportAs(heading);
 }
 
+// The start of an entry's report: its name (also its title), the page and
+// the page header with the entry's dates.
+Layout dated(const char* name, QPageLayout::Orientation orientation, OptTimestamp from, OptTimestamp to) {
+    Layout l;
+    l.name = name;
+    l.orientation = orientation;
+    const double width = orientation == QPageLayout::Landscape ? 720 : 540;
+    l.pageHeader = datedPageHeader(from, to, width);
+    l.title.lines.push_back(titleLine(name, width));
+    return l;
+}
+
+// An identifier printed as a plain number, left like the name beside it.
+Cell identifier(const char* column, double width, const char* heading) {
+    Cell c = Cell::field(column, width, Format::Integer).exportAs(heading);
+    c.align = Align::Left;
+    return c;
+}
+
 Cell money(const char* column, double width, const char* heading) {
     return Cell::field(column, width, Format::Money4).right().exportAs(heading);
 }
@@ -29,11 +48,7 @@ Cell money(const char* column, double width, const char* heading) {
 }  // namespace
 
 Layout TqrArvoInventoryRptSalesRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Sales Report";
-    l.orientation = QPageLayout::Portrait;
-    l.pageHeader = datedPageHeader(from, to, 540);
-    l.title.lines.push_back(titleLine("Sales Report", 540));
+    Layout l = dated("Sales Report", QPageLayout::Portrait, from, to);
     l.columnHeader.lines = {
         headings({Cell::label("Item ID", 90), Cell::label("Item Name", 200), Cell::label("Facility Name", 250)}, true),
         headings({Cell::label("Sales Qty", 90).right(), Cell::label("Sales Amount", 100).right(),
@@ -68,11 +83,7 @@ Report TqrArvoInventoryRptSalesRpt::build(db::Database& db, const std::vector<Le
 }
 
 Layout TqrArvoInventoryRptAdjustRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Adjustment Report";
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeader = datedPageHeader(from, to, 720);
-    l.title.lines.push_back(titleLine("Adjustment Report", 720));
+    Layout l = dated("Adjustment Report", QPageLayout::Landscape, from, to);
     l.columnHeader.lines = {
         headings({Cell::label("Facility", 80), Cell::label("Facility Name", 250)}, true),
         headings({Cell::label("Item ID", 80), Cell::label("Item Name", 150), Cell::label("Reason", 120),
@@ -83,7 +94,7 @@ Layout TqrArvoInventoryRptAdjustRpt::layout(OptTimestamp from, OptTimestamp to, 
 
     Group facility;
     facility.keys = {"Facility"};
-    Line head{{Cell::field("Facility", 80, Format::Integer).exportAs("Facility"),
+    Line head{{identifier("Facility", 80, "Facility"),
                Cell::lookupIn("Facility", facilities, "", 250).exportAs("Facility Name")}};
     facility.header = oneLine(std::move(head.asBold()));
     l.groups.push_back(std::move(facility));
@@ -102,11 +113,7 @@ Report TqrArvoInventoryRptAdjustRpt::build(db::Database& db, Costing costing, co
 }
 
 Layout TqrArvoInventoryRptTransferRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Transfer Report";
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeader = datedPageHeader(from, to, 720);
-    l.title.lines.push_back(titleLine("Transfer Report", 720));
+    Layout l = dated("Transfer Report", QPageLayout::Landscape, from, to);
     l.columnHeader = oneLine(headings(
         {Cell::label("Item ID", 75), Cell::label("Item Name", 115), Cell::label("Transfer Qty", 65).right(),
          Cell::label("From Facility Name", 95).right(), Cell::label("From Old Qty", 65).right(),
@@ -129,11 +136,7 @@ Report TqrArvoInventoryRptTransferRpt::build(db::Database& db, const std::vector
 }
 
 Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
-    Layout l;
-    l.name = "Transfer Between Items Report";
-    l.orientation = QPageLayout::Portrait;
-    l.pageHeader = datedPageHeader(from, to, 540);
-    l.title.lines.push_back(titleLine("Transfer Between Items Report", 540));
+    Layout l = dated("Transfer Between Items Report", QPageLayout::Portrait, from, to);
     // Two lines a transfer: the items and their facility, then the quantities.
     l.columnHeader.lines = {
         headings({Cell::label("From Item ID", 75), Cell::label("From Item Name", 130), Cell::label("To Item ID", 75),
@@ -147,7 +150,7 @@ Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimesta
               Cell::field("FromItemName", 130).exportAs("From Item Name"),
               Cell::field("ToItemID", 75, Format::ItemId).exportAs("To Item ID"),
               Cell::field("ToItemName", 130).exportAs("To Item Name"),
-              Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+              identifier("FacilityID", 45, "Facility ID"),
               Cell::lookupIn("FacilityID", facilities, "", 85).exportAs("Facility Name")}};
     Line qtys{{qty("TransferQty", 100, "Transfer Qty"), qty("FromOldQty", 100, "From Old Qty"),
                qty("FromNewQty", 100, "From New Qty"), qty("ToOldQty", 100, "To Old Qty"),
@@ -171,17 +174,17 @@ Layout TqrArvoInventoryPhysicalFormRpt::layout(bool printOnHand) {
     l.orientation = QPageLayout::Landscape;
     l.pageHeader = oneLine(Line{{Cell::printedAt(360), Cell::pageNumber(360)}});
     l.title.lines.push_back(titleLine("Physical Inventory Count Form", 720));
-    std::vector<Cell> heads{Cell::label("Item ID", 80),      Cell::label("Item Name", 150),
-                            Cell::label("Facility ID", 45),  Cell::label("Fac Name", 95),
-                            Cell::label("Vendor ID", 50),    Cell::label("Vendor Name", 95),
-                            Cell::label("Department", 50),   Cell::label("Location", 45)};
-    std::vector<Cell> cells{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                            Cell::field("ItemName", 150).exportAs("Item Name"),
-                            Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+    std::vector<Cell> heads{Cell::label("Item ID", 75),          Cell::label("Item Name", 140),
+                            Cell::label("Facility ID", 50),      Cell::label("Fac Name", 95),
+                            Cell::label("Vendor ID", 45),        Cell::label("Vendor Name", 95),
+                            Cell::label("Department", 55).right(), Cell::label("Location", 45).right()};
+    std::vector<Cell> cells{Cell::field("ItemID", 75, Format::ItemId).exportAs("Item ID"),
+                            Cell::field("ItemName", 140).exportAs("Item Name"),
+                            identifier("FacilityID", 50, "Facility ID"),
                             Cell::field("FacilityName", 95).exportAs("Fac Name"),
-                            Cell::field("VendorID", 50, Format::Integer).exportAs("Vendor ID"),
+                            identifier("VendorID", 45, "Vendor ID"),
                             Cell::field("VendorName", 95).exportAs("Vendor Name"),
-                            Cell::field("Department", 50, Format::Integer).exportAs("Department"),
+                            Cell::field("Department", 55, Format::Integer).exportAs("Department"),
                             Cell::field("Location", 45, Format::Integer).exportAs("Location")};
     if (printOnHand) {
         heads.push_back(Cell::label("On Hand", 60).right());
@@ -227,7 +230,7 @@ Layout TqrArvoInventoryPhysicalDiff::layout(const entry::DifferenceReport& total
          Cell::label("Cost Per Unit", 55).right(), Cell::label("Cost Diff", 60).right()},
         true));
     l.detail = oneLine(Line{{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                             Cell::field("FacilityID", 45, Format::Integer).exportAs("Facility ID"),
+                             identifier("FacilityID", 45, "Facility ID"),
                              Cell::field("ItemName", 135).exportAs("Item Name"), qty("Count", 55, "Count"),
                              qty("OnHand", 55, "On Hand"), qty("Difference", 55, "Difference"),
                              money("CostPerUnit", 55, "Cost Per Unit"), money("CostDiff", 60, "Cost Diff")}});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
     std::function<void(QDialog&)> next;
     ledger.showModal = [&](QDialog& d) {
         settle(d);
-        if (next) next(d);
+        // A copy runs: a script may hand `next` on to the windows its own opens.
+        if (auto run = next) run(d);
         return d.result();
     };
     settle(ledger);
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
             type(r, "edtReceiveQty", "2");
             type(r, "edtTotalAmount", "58.80");
             click(r, "btnAdd");
+            // The print preview of the two lines entered (nothing is stored yet).
+            next = [&](QDialog& p) {
+                p.resize(1100, 850);
+                shoot(p, "receive-preview");
+            };
+            click(r, "btnPrintPreview");
             type(r, "edtItemID", "1003");
             type(r, "edtReceiveQty", "36");
             shoot(r, "receive");
@@ -168,6 +176,16 @@ int main(int argc, char** argv) {
         type(d, "edtItemID", "1008");
         type(d, "edtPhysicalCount", "20");
         shoot(d, "physical");
+        // The count form: its options window, then the form itself.
+        next = [&](QDialog& o) {
+            shoot(o, "count-form-options");
+            next = [&](QDialog& p) {
+                p.resize(1100, 850);
+                shoot(p, "count-form");
+            };
+            if (auto* b = child<QDialogButtonBox>(o, "btnBox")) QTest::mouseClick(b->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        };
+        click(d, "btnFormReport");
         click(d, "btnCancel");
     };
     click(ledger, "btnPhysical");
