@@ -14,6 +14,8 @@
 
 #include "config/MessageLog.h"
 #include "controls/TBrellinEdit.h"
+#include "maintenance/gui/TfrmArvoInventoryItemFind.h"
+#include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
 #include "report/gui/ReportPreview.h"
 
 namespace arvo {
@@ -105,11 +107,20 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     addActions({w_.actFind, w_.actMaintain, w_.actAdd, w_.actRemove, w_.actImport, w_.actPrintPreview, w_.actOK,
                 w_.actCancel});
 
-    // Finding and maintaining items come with the item list and find
-    // windows, the import with the transaction file import.
-    for (QPushButton* b : {w_.find, w_.maintain, w_.import})
-        if (b) b->setEnabled(false);
-    for (QAction* a : {w_.actFind, w_.actMaintain, w_.actImport}) a->setEnabled(false);
+    connect(w_.find, &QPushButton::clicked, this, &EntryWindow::findItem);
+    connect(w_.actFind, &QAction::triggered, this, &EntryWindow::findItem);
+    connect(w_.maintain, &QPushButton::clicked, this, &EntryWindow::maintainItem);
+    connect(w_.actMaintain, &QAction::triggered, this, &EntryWindow::maintainItem);
+    // A click on them leaves the focus (and a number being typed) in the
+    // identifier: they look it up themselves, asking about an unknown one once.
+    for (QPushButton* b : {w_.find, w_.maintain}) {
+        b->setEnabled(true);
+        b->setFocusPolicy(Qt::TabFocus);
+    }
+    for (QAction* a : {w_.actFind, w_.actMaintain}) a->setEnabled(true);
+    // The import comes with the transaction file import.
+    if (w_.import) w_.import->setEnabled(false);
+    w_.actImport->setEnabled(false);
     for (QLineEdit* e : {w_.itemName, w_.mfgId, w_.oldQty, w_.newQty, w_.oldCost, w_.newCost, w_.oldTotal,
                          w_.newTotal}) {
         e->setReadOnly(true);
@@ -168,11 +179,11 @@ void EntryWindow::activate() {
             p.setColor(QPalette::Base, palette().color(QPalette::Window));
             e->setPalette(p);
         }
-        for (QPushButton* b : {w_.add, w_.remove}) {
+        for (QPushButton* b : {w_.add, w_.remove, w_.find, w_.maintain}) {
             b->setEnabled(false);
             b->setFocusPolicy(Qt::NoFocus);
         }
-        for (QAction* a : {w_.actAdd, w_.actRemove}) a->setEnabled(false);
+        for (QAction* a : {w_.actAdd, w_.actRemove, w_.actFind, w_.actMaintain}) a->setEnabled(false);
         setTabOrder(w_.grid, w_.date);
         setTabOrder(w_.date, w_.time);
         setTabOrder(w_.time, w_.printPreview);
@@ -228,15 +239,65 @@ void EntryWindow::chooseItem() {
     if (viewMode()) return;
     const double item = w_.itemId->AsFloat();
     if (item == item_) return;
+    loadItem(item, 0, true);
+}
+
+void EntryWindow::loadItem(double item, int facility, bool offerAdd) {
+    // Set first: the question's box takes the focus from the identifier,
+    // and leaving it must not look the same number up again.
     item_ = item;
+    offeredAdd_ = false;
     auto facilities = entry::facilitiesOfItem(ledger_, item);
+    if (facilities.empty() && item > 0 && offerAdd) {
+        offeredAdd_ = true;
+        if (confirmAddItem()) {
+            openItemMaint(0, item);
+            facilities = entry::facilitiesOfItem(ledger_, item);
+        }
+    }
     syncing_ = true;
     fillFacilities(facilities);
+    if (const int at = w_.facility->findData(facility); at >= 0) {
+        w_.facility->setCurrentIndex(at);
+        w_.facilityName->setCurrentIndex(at);
+    }
     syncing_ = false;
     facilitiesFilled(facilities);
-    // The road to adding an unknown item opens with the item list window;
-    // until then an unknown number simply shows nothing.
     showItem();
+}
+
+bool EntryWindow::confirmAddItem() {
+    return LogMessageDlg("Item Not Found, do you wish to add it?", MsgType::Error, Btn::YesNo) == Mr::Yes;
+}
+
+void EntryWindow::openItemMaint(int facility, double item) {
+    // A new item opens at facility 0: its facility is chosen in the item window.
+    maint::ShowItemMaint(inventory_, facility, item, this, [this](QDialog& d) { showModal(d); });
+}
+
+void EntryWindow::findItem() {
+    if (viewMode()) return;
+    maint::TfrmArvoInventoryItemFind find(&inventory_, this);
+    showModal(find);
+    if (find.result() != QDialog::Accepted) return;
+    w_.itemId->setAsFloat(find.ItemID());
+    loadItem(find.ItemID(), find.FacilityID(), false);
+    if (!w_.inputs.isEmpty()) w_.inputs.front()->setFocus();
+}
+
+void EntryWindow::maintainItem() {
+    if (viewMode()) return;
+    offeredAdd_ = false;
+    chooseItem();  // a number typed but not yet left counts
+    if (offeredAdd_) return;  // that lookup has just offered to add it
+    const double item = item_;
+    const bool chosen = w_.facility->currentIndex() >= 0;
+    const int facility = currentFacility();
+    if (item > 0 && !chosen && !confirmAddItem()) return;
+    // No identifier: the item window opens on a new item.
+    openItemMaint(facility, item > 0 ? item : -1);
+    // Its name or facilities may have changed.
+    if (item > 0) loadItem(item, facility, false);
 }
 
 void EntryWindow::showItem() {

@@ -18,6 +18,13 @@
 // the entry's date and time; what they held is written back afterwards,
 // also when the preview fails.
 //
+// Find Item opens the item find window and loads the chosen item at its
+// facility; Maintain Item opens the item window for the item at the chosen
+// facility. A typed identifier (above 0) that no facility has is offered
+// for adding ("Item Not Found, do you wish to add it?"): Yes opens the item
+// window on a new item of that identifier, and the facility lists are read
+// again afterwards.
+//
 // Modal results: 1 posted, 2 cancelled or viewed.
 #pragma once
 
@@ -223,6 +230,13 @@ protected:
 private:
     void activate();
     void chooseItem();
+    // Shows `item` with its facility lists read again, `facility` chosen when
+    // the item is there; `offerAdd`: an unknown identifier is offered for adding.
+    void loadItem(double item, int facility, bool offerAdd);
+    bool confirmAddItem();
+    void openItemMaint(int facility, double item);
+    void findItem();
+    void maintainItem();
     // Both facility lists (identifiers, names) from the item's facilities.
     void fillFacilities(const std::vector<entry::FacilityChoice>& facilities);
     void clearPanel();
@@ -249,6 +263,7 @@ private:
     std::optional<entry::PostedEntry> posted_;
     std::optional<entry::Redated> redated_;
     bool syncing_ = false;
+    bool offeredAdd_ = false;  // the last lookup asked whether to add the item
 };
 
 }  // namespace arvo

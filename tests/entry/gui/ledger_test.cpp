@@ -36,6 +36,7 @@
 #include "entry/gui/TfrmArvoInventoryLedgerTransfer.h"
 #include "entry/gui/TfrmArvoInventoryPhysical.h"
 #include "entry/gui/TfrmArvoInventoryPhysicalFormOpt.h"
+#include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
 #include "report/gui/ReportPreview.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
@@ -307,7 +308,8 @@ TEST(ReceiveWindow, AddChecksSpeakInTheirOrderAndCancelLeavesNoTrace) {
     l.scripts.push_back([&](QDialog& d) {
         auto& f = formOf<TfrmArvoInventoryLedgerReceive>(d);
         click(f.btnAdd);
-        type(f.edtItemID, "999");  // no such item
+        s.env.ui().answers = {Mr::No};
+        type(f.edtItemID, "999");  // no such item, and not to be added
         click(f.btnAdd);
         type(f.edtItemID, "200");
         click(f.btnAdd);
@@ -327,7 +329,8 @@ TEST(ReceiveWindow, AddChecksSpeakInTheirOrderAndCancelLeavesNoTrace) {
     });
     const auto before = s.entries();
     click(l.ui()->btnReceive);
-    EXPECT_EQ(s.texts(), (std::vector<std::string>{"Please enter Item ID", "Please enter Facility ID",
+    EXPECT_EQ(s.texts(), (std::vector<std::string>{"Please enter Item ID", "Item Not Found, do you wish to add it?",
+                                                   "Please enter Facility ID",
                                                    "Please enter Receive Quantity", "This item is dead or inactive",
                                                    "Item not found in Table"}));
     EXPECT_EQ(s.entries(), before);
@@ -754,3 +757,167 @@ TEST(MainWindow, TheLedgerCommandOpensTheLedgerWindow) {
     QTest::mouseClick(w.findChild<QWidget*>("btnLedger"), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<QString>{"Ledger"});
 }
+
+// ---- Find Item, Maintain Item and the offer to add an unknown item ------
+
+namespace {
+
+struct WindowKind {
+    const char* name;
+    std::function<std::unique_ptr<EntryWindow>(tInventory&, LedgerService&)> make;
+};
+void PrintTo(const WindowKind& k, std::ostream* os) { *os << k.name; }
+
+template <class W>
+WindowKind kind(const char* name) {
+    return {name, [](tInventory& inv, LedgerService& l) { return std::make_unique<W>(inv, l); }};
+}
+
+// One entry window on the store; the windows it opens are recorded by
+// caption and handed to `script`.
+class ItemCommands : public ::testing::Test {
+protected:
+    Store s;
+    LedgerService ledger{*s.inv};
+    std::unique_ptr<EntryWindow> w;
+    std::vector<QString> opened;
+    std::function<void(QDialog&)> script;
+
+    void open(const WindowKind& k) {
+        w = k.make(*s.inv, ledger);
+        w->showModal = [this](QDialog& d) {
+            opened.push_back(d.windowTitle());
+            activate(d);
+            if (script) script(d);
+            settle();
+            return d.result();
+        };
+        activate(*w);
+    }
+    template <class W = QWidget>
+    W* at(const char* name) {
+        W* x = w->findChild<W*>(name);
+        EXPECT_NE(x, nullptr) << name;
+        return x;
+    }
+    TBrellinEdit* itemId() { return at<TBrellinEdit>("edtItemID"); }
+    QString panel() {
+        return at<QComboBox>("cbxFacilityID")->currentText() + " " + at<QComboBox>("cbxFacilityName")->currentText() +
+               " " + at<QLineEdit>("edtItemName")->text();
+    }
+};
+
+class FindItem : public ItemCommands, public ::testing::WithParamInterface<WindowKind> {};
+
+}  // namespace
+
+TEST_P(FindItem, LoadsTheChosenItemWithItsFacilitySelected) {
+    open(GetParam());
+    type(itemId(), "200");
+    script = [](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>("edtItemName");
+        QTest::keyClicks(name, "widget");
+        QTest::keyClick(name, Qt::Key_Return);
+        auto* grid = d.findChild<QTableView*>("grdResults");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);  // item 100 at facility 2
+        click(d.findChild<QPushButton*>("btnOK"));
+    };
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(opened, std::vector<QString>{"Find Item"});
+    EXPECT_EQ(itemId()->text(), "100");
+    EXPECT_EQ(panel(), "2 North Widget");
+    EXPECT_EQ(at<QComboBox>("cbxFacilityID")->count(), 2);
+    // Cancelling the find window keeps what the panel shows.
+    script = [](QDialog& d) { click(d.findChild<QPushButton*>("btnCancel")); };
+    click(at<QPushButton>("btnFind"));
+    EXPECT_EQ(opened, (std::vector<QString>{"Find Item", "Find Item"}));
+    EXPECT_EQ(panel(), "2 North Widget");
+    EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryWindows, FindItem,
+                         ::testing::Values(kind<TfrmArvoInventoryLedgerReceive>("Receive"),
+                                           kind<TfrmArvoInventoryLedgerSales>("Sales"),
+                                           kind<TfrmArvoInventoryLedgerAdjust>("Adjust"),
+                                           kind<TfrmArvoInventoryLedgerTransfer>("Transfer"),
+                                           kind<TfrmArvoInventoryLedgerSuperTransfer>("SuperTransfer"),
+                                           kind<TfrmArvoInventoryPhysical>("Physical")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemCommands, MaintainItemOpensTheItemAtTheChosenFacilityAndShowsItAsSaved) {
+    open(kind<TfrmArvoInventoryLedgerAdjust>("Adjust"));
+    type(itemId(), "100");
+    at<QComboBox>("cbxFacilityID")->setFocus();
+    QTest::keyClick(at<QComboBox>("cbxFacilityID"), Qt::Key_Down);
+    int facility = 0;
+    double item = 0;
+    script = [&](QDialog& d) {
+        const auto& shown = static_cast<maint::TfrmArvoInventoryItemMaint&>(d).item();
+        facility = shown.FacilityID;
+        item = shown.ItemID;
+        auto* name = d.findChild<QLineEdit*>("edtName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Widget XL");
+        click(d.findChild<QPushButton*>("btnOK"));
+    };
+    QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(opened, std::vector<QString>{"Maintain Item"});
+    EXPECT_EQ(facility, 2);
+    EXPECT_EQ(item, 100);
+    EXPECT_EQ(panel(), "2 North Widget XL");
+    EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+}
+
+// An identifier that no facility has: the question, and on Yes the item
+// window on a new item of that identifier.
+struct UnknownCase {
+    const char* name;
+    bool byMaintain;  // Maintain Item with the number typed but not left; else Tab
+    int answer;
+    const char* panel;  // afterwards
+};
+void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownItem : public ItemCommands, public ::testing::WithParamInterface<UnknownCase> {};
+
+TEST_P(UnknownItem, IsOfferedForAddingOnce) {
+    const UnknownCase& c = GetParam();
+    open(kind<TfrmArvoInventoryLedgerReceive>("Receive"));
+    s.env.ui().answers = {c.answer};
+    script = [](QDialog& d) {
+        EXPECT_EQ(static_cast<maint::TfrmArvoInventoryItemMaint&>(d).item().ItemID, 555);
+        auto* facility = d.findChild<QComboBox*>("cbxFacilityID");
+        facility->setFocus();
+        QTest::keyClick(facility, Qt::Key_End);
+        auto* name = d.findChild<QLineEdit*>("edtName");
+        name->setFocus();
+        QTest::keyClicks(name, "Lemonade");
+        click(d.findChild<QPushButton*>("btnOK"));
+    };
+    itemId()->setFocus();
+    QTest::keyClicks(itemId(), "555");
+    if (c.byMaintain)
+        click(at<QPushButton>("btnMaintain"));
+    else
+        QTest::keyClick(itemId(), Qt::Key_Tab);
+    EXPECT_EQ(s.texts(), std::vector<std::string>{"Item Not Found, do you wish to add it?"});
+    ASSERT_FALSE(s.env.ui().messages.empty());
+    EXPECT_EQ(s.env.ui().messages.front().type, MsgType::Error);
+    EXPECT_EQ(s.env.ui().messages.front().buttons, Btn::YesNo);
+    EXPECT_EQ(opened.size(), c.answer == Mr::Yes ? 1u : 0u);
+    EXPECT_EQ(panel(), c.panel);
+    EXPECT_EQ(s.inv->ItemList->GetItem(2, 555).has_value(), c.answer == Mr::Yes);
+    // Leaving the field again does not ask again.
+    itemId()->setFocus();
+    QTest::keyClick(itemId(), Qt::Key_Tab);
+    EXPECT_EQ(s.texts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownItem,
+    ::testing::Values(UnknownCase{"LeftNo", false, Mr::No, "  "}, UnknownCase{"MaintainNo", true, Mr::No, "  "},
+                      UnknownCase{"LeftYesAddsIt", false, Mr::Yes, "2 North Lemonade"},
+                      UnknownCase{"MaintainYesAddsItOnce", true, Mr::Yes, "2 North Lemonade"}),
+    [](const auto& info) { return std::string(info.param.name); });
