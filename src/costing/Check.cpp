@@ -431,7 +431,7 @@ double layerAmountTolerance(std::int64_t movements, double quantityIn) {
 }
 
 double layerQuantityTolerance(std::int64_t movements, double quantityOnHand) {
-    return 0.00005 * static_cast<double>(movements) + std::max(1e-9, std::ldexp(std::fabs(quantityOnHand), -40));
+    return static_cast<double>(movements + 1) * std::max(1e-9, std::ldexp(std::fabs(quantityOnHand), -40));
 }
 
 CheckReport checkDataSet(db::Database& db, const CheckOptions& options) { return Checker(db, options).run(); }

@@ -69,9 +69,10 @@ CheckReport checkDataSet(db::Database& db, const CheckOptions& options = {});
 // used layer's amount was itself rounded (1). And a layer's unit cost is
 // its amount divided by its quantity, rounded, so the first partial use of
 // a layer can take half a ten-thousandth per unit more or less than its
-// share: 0.5 per unit that entered. The quantities may differ by 0.00005 per
-// posting (a layer reached on the four-decimal grid is used up whole) and
-// by arithmetic noise.
+// share: 0.5 per unit that entered. The quantities may differ only by
+// arithmetic noise: a removal uses a layer up whole only when the two lie
+// within noise of each other (sameQuantity), so each posting can leave at
+// most that much apart.
 double layerAmountTolerance(std::int64_t movements, double quantityIn);
 double layerQuantityTolerance(std::int64_t movements, double quantityOnHand);
 

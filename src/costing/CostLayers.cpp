@@ -209,14 +209,16 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
     }
     for (;;) {
         Layer& l = *cur;
-        // A layer covers the rest only when it holds more than the removal:
-        // its rounded quantity exceeds the removal and what would be left is
-        // more than arithmetic noise. The rounded test alone let a removal of
-        // 0.7 (6999.99999999999955 ten-thousandths, exactly) "fit inside" a
-        // layer of 0.7 and leave a layer of quantity 0, which then blocked
-        // every later removal of the item.
-        if (exceedsScaled(quantityUnits(l.Quantity), quantity) &&
-            !sameQuantity(l.Quantity, quantity) && l.Quantity > quantity) {
+        // A layer covers the rest exactly when it holds more than the removal
+        // by more than arithmetic noise. Its quantity rounded to four
+        // decimals decides neither way: the rounded test let a removal of 0.7
+        // (6999.99999999999955 ten-thousandths, exactly) "fit inside" a layer
+        // of 0.7 and leave a layer of quantity 0, which then blocked every
+        // later removal of the item; and it took a layer of 2.00014 (20001
+        // when rounded) whole for a removal of 2.0001, so that 0.00004 left
+        // the layers while the stock kept it. Transfers between pack sizes
+        // meet such quantities all the time and piled the rests up.
+        if (l.Quantity > quantity && !sameQuantity(l.Quantity, quantity)) {
             l.Quantity -= quantity;
             l.Amount = l.CostPerUnit.mulQty(l.Quantity);
             amount = Money::linear(amount, l.CostPerUnit, -quantity);
@@ -229,7 +231,8 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
         amount -= l.Amount;
         ++out.used;
         // What the removal still wants is noise when it reached the layer
-        // exactly: the removal is complete.
+        // exactly: the removal is complete. (It is never short by more: a
+        // layer larger than the removal beyond noise covers it above.)
         if (sameQuantity(quantity, 0) || quantity < 0) quantity = 0;
         cur = next();
         if (oneLayer || !cur || quantity == 0) return cur ? cur->CostPerUnit : Money();

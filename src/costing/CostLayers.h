@@ -90,10 +90,11 @@ public:
     // Consumes layers of the item. On entry `amount` holds the item's total
     // under this method, on exit the total after the removal; `quantity`
     // comes back holding what the layers could not cover. A layer is used
-    // partly when its quantity rounded to four decimals exceeds the
-    // (unrounded) quantity wanted and it holds more than that quantity by
-    // more than arithmetic noise (sameQuantity); a layer the removal reaches
-    // exactly is used up, so no layer of quantity 0 is ever kept. With
+    // partly when it holds more than the quantity wanted by more than
+    // arithmetic noise (sameQuantity), whatever its quantity rounded to four
+    // decimals shows, so the layers keep every rest the stock keeps; a layer
+    // the removal reaches exactly is used up, so no layer of quantity 0 is
+    // ever kept. With
     // oneLayer at most one layer is used up. Returns the unit cost of the
     // layer now current in the consuming direction, 0 when the item has none
     // left. No layers, or a first layer without positive quantity (which

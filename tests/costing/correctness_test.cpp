@@ -108,6 +108,68 @@ TEST_F(CorrectnessTest, ALayerOnlyAShadeLargerThanTheSaleIsUsedPartlyAndKeepsThe
     EXPECT_NEAR(layers[0].Quantity, 0.0001, 1e-12);
 }
 
+// A layer holding more than a removal, by less than half a ten-thousandth
+// beyond what its four-decimal rounding shows (2.00014 against 2.0001),
+// covers the removal and keeps the rest. Taken whole, its rest vanished from
+// the layers while the stock kept it; a chain of replenishing transfers
+// between pack sizes piled such rests up into a visible gap.
+struct RestCase {
+    const char* name;
+    std::function<void(CorrectnessTest&)> remove;  // 2.0001 of item I at facility F
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr double J = 1002;
+
+class LayerRestTest : public CorrectnessTest, public ::testing::WithParamInterface<RestCase> {
+public:
+    using CorrectnessTest::post;
+};
+
+TEST_P(LayerRestTest, ALayerJustAboveTheRemovalKeepsItsRestAndTheLayersFollowTheStock) {
+    addItem(2, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    addItem(F, J, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    post(EntryType::Receive, {receive(2.00014, "2.00")});
+    GetParam().remove(*this);
+    for (auto [facility, id] : {std::pair{F, I}, std::pair{2, I}, std::pair{F, J}}) {
+        SCOPED_TRACE("item " + std::to_string(static_cast<long long>(id)) + " at facility " + std::to_string(facility));
+        const PostingItem x = item(facility, id);
+        for (const auto& layers : {fifo(facility, id), lifo(facility, id)}) {
+            double sum = 0;
+            for (const Layer& l : layers) sum += l.Quantity;
+            EXPECT_NEAR(sum, x.QuantityOnHand, 1e-9) << show(layers);
+        }
+    }
+    const auto rest = fifo(F, I);
+    ASSERT_EQ(rest.size(), 1u) << show(rest);
+    EXPECT_NEAR(rest[0].Quantity, 0.00004, 1e-12);
+    EXPECT_EQ(rest[0].CostPerUnit, M("0.9999"));
+    for (const auto& v : checkDataSet(db()).violations)
+        ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, LayerRestTest,
+    ::testing::Values(RestCase{"Sale", [](CorrectnessTest& t) {
+                                   static_cast<LayerRestTest&>(t).post(EntryType::Sales, {sale(2.0001)});
+                               }},
+                      RestCase{"TransferToAnotherFacility",
+                               [](CorrectnessTest& t) {
+                                   static_cast<LayerRestTest&>(t).post(EntryType::Transfer, {transfer(2.0001, F, 2)});
+                               }},
+                      RestCase{"SuperTransferToAnotherItem",
+                               [](CorrectnessTest& t) {
+                                   SuperManualTransferLine l;
+                                   l.FromItemID = I;
+                                   l.ToItemID = J;
+                                   l.FacilityID = F;
+                                   l.TransferQty = 2.0001;
+                                   l.CostPer = M("1.00");
+                                   static_cast<LayerRestTest&>(t).post(EntryType::SuperManualTransfer, {l});
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The running values move by exactly what the items' totals move, also
 // when a sale goes below zero and a receipt covers the shortage.
 TEST_F(CorrectnessTest, RunningValuesFollowTheItemsThroughAShortage) {

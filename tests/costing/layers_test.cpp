@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 2.00006 rounds to 2.0001, which exceeds 2: the layer is reduced, not deleted.
         SellCase{"RoundedLayerExceedsRemoval", {{2.00006, "2.00006"}}, true, false, 2, "2.0001",
                  {{2.00006 - 2, "0.0001", "1"}}, "1", "0.0001", 0},
-        // 2.00004 rounds to 2.0000, which does not exceed 2.00001: deleted, -0.00003 left over.
-        // Used up whole: the removal took a shade more than it asked for,
-        // and nothing is left to take (a negative rest would grow the next layer).
-        SellCase{"RoundedLayerDoesNotExceedRemoval", {{2.00004, "2"}}, true, false, 2.00001, "2", {}, "0", "0", 0},
+        // 2.00004 rounds to 2.0000, which does not exceed 2.00001, yet the
+        // layer holds more: it keeps the 0.00003 the stock keeps.
+        SellCase{"RoundedLayerDoesNotExceedRemoval", {{2.00004, "2"}}, true, false, 2.00001, "2",
+                 {{2.00004 - 2.00001, "0", "1"}}, "1", "0", 0},
         SellCase{"NoLayers", {}, true, false, 5, "12", {}, "0", "0", 5},
         SellCase{"OneLayerModeUsesUpOnlyOneLayer", {{2, "2"}, {3, "6"}}, true, true, 4, "8", {{3, "6", "2"}}, "2",
                  "6", 2},

@@ -1037,6 +1037,17 @@ public:
         return ::testing::AssertionFailure() << "running values differ from the items' sums";
     }
 
+    // The stored data set holds everything the consistency check verifies:
+    // layers summing to the stock, values following them.
+    ::testing::AssertionResult consistent() {
+        const CheckReport r = checkDataSet(db());
+        if (r.violations.empty()) return ::testing::AssertionSuccess();
+        auto out = ::testing::AssertionFailure();
+        for (const auto& v : r.violations)
+            out << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found << "\n";
+        return out;
+    }
+
     // One random entry's lines over both families and the plain items.
     std::pair<EntryType, std::vector<LedgerLine>> randomLines(std::mt19937& rng) {
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -1131,6 +1142,7 @@ public:
             narrower += r.scopeItems < items;
             EXPECT_FALSE(pendingRecalculation(db()));
             EXPECT_TRUE(runningValuesAreTheItemsSums());
+            EXPECT_TRUE(consistent());
             const std::string scoped = byItem();
             const std::string reference = fullReplayReference();
             EXPECT_TRUE(sameState(scoped, reference));
