@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "costing/CostingMath.h"
 #include "costing/Snapshots.h"
@@ -24,6 +25,7 @@ tInventoryItemHistoryList::tInventoryItemHistoryList(db::Database& db, int facil
         "INSERT INTO " + t + " (HistoryID, ItemID, Quantity, Amount, CostPerUnit) VALUES (?1, ?2, ?3, ?4, ?5)";
     sqlUpdate_ = "UPDATE " + t + " SET Quantity = ?1, Amount = ?2 WHERE HistoryID = ?3";
     sqlDelete_ = "DELETE FROM " + t + " WHERE HistoryID = ?1";
+    sqlRewrite_ = "UPDATE " + t + " SET Quantity = ?1, Amount = ?2, CostPerUnit = ?3 WHERE HistoryID = ?4";
     sqlFirstCost_ = "SELECT CostPerUnit FROM " + t + " WHERE ItemID = ?1 ORDER BY HistoryID LIMIT 1";
 }
 
@@ -69,6 +71,41 @@ void tInventoryItemHistoryList::warm(double item) {
     if (!rows.empty()) __builtin_prefetch(rows.data());
 }
 
+void tInventoryItemHistoryList::startFromEmpty(double item) {
+    if (!ws_) throw std::logic_error("An item starts from empty only in a working set");
+    if (replaced_.count(item) == 0) {
+        // What the table holds for the item now (pending changes written first).
+        if (held_.find(item)) flush();
+        std::vector<Layer> stored;
+        if (!wsTableEmpty_) readLayers(statements_.get(sqlSelectItem_), item, stored);
+        replaced_.emplace(item, std::move(stored));
+    }
+    held_[item].clear();
+}
+
+// The layers of the items started from empty, over the rows the table held
+// for them: the n-th layer takes the n-th stored row's HistoryID (both lists
+// are in HistoryID order, and every held layer is newer than every stored
+// row, so the order within the item stays), rows left over are deleted and
+// layers left over keep their new HistoryIDs for the inserts.
+void tInventoryItemHistoryList::rewriteStartedFromEmpty() {
+    for (auto& [item, stored] : replaced_) {
+        std::vector<Layer>& rows = held_[item];
+        size_t k = 0;
+        for (; k < stored.size() && k < rows.size(); ++k) {
+            Layer& l = rows[k];
+            const Layer& o = stored[k];
+            l.HistoryID = o.HistoryID;
+            if (l.Quantity != o.Quantity || l.Amount != o.Amount || l.CostPerUnit != o.CostPerUnit)
+                statements_.get(sqlRewrite_)
+                    .bindAll(l.Quantity, l.Amount.units(), l.CostPerUnit.units(), l.HistoryID)
+                    .run();
+        }
+        for (; k < stored.size(); ++k) statements_.get(sqlDelete_).bind(1, stored[k].HistoryID).run();
+    }
+    replaced_.clear();
+}
+
 void tInventoryItemHistoryList::beginWorkingSet() {
     OpenTable();
     if (ws_) return;
@@ -90,6 +127,7 @@ void tInventoryItemHistoryList::flush() {
         for (std::int64_t id : removed_) del.bind(1, id).run();
     }
     removed_.clear();
+    rewriteStartedFromEmpty();
     std::sort(changed_.begin(), changed_.end());
     changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
     std::vector<const Layer*> added;
@@ -158,6 +196,7 @@ void tInventoryItemHistoryList::dropWorkingSet() {
     held_.clear();
     changed_.clear();
     removed_.clear();
+    replaced_.clear();
     stored_ = lastId_ = 0;
 }
 

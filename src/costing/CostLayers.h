@@ -22,6 +22,12 @@
 // either way. dropWorkingSet() forgets it without writing (after a
 // rollback). Only this list may write the table while a working set is held.
 //
+// Starting an item from empty (startFromEmpty, for a recalculation that
+// replays a few items from nothing): the item's stored layers are set aside
+// and it is held with none; the next flush writes its layers over the stored
+// rows in order, reusing their HistoryIDs, so a layer that comes out as it
+// was is not written at all and the pages of an unchanged item stay clean.
+//
 // Rounding: CostPerUnit = amount / quantity and every amount written are
 // rounded once to the money grid (Money, CostingMath.h).
 // Errors: db::Error, MoneyError; a failed call inside a caller's transaction
@@ -122,8 +128,12 @@ public:
     // fetch them, so that the lines of an entry wait for memory together
     // rather than one after another.
     void warm(double item);
+    // With a working set: the item is held without layers, as a replay
+    // from empty finds it (see above).
+    void startFromEmpty(double item);
 
 private:
+    void rewriteStartedFromEmpty();
     std::vector<Layer>& held(double item);
     void readLayers(db::Statement& st, double item, std::vector<Layer>& out);
 
@@ -133,7 +143,8 @@ private:
     store::TableDef def_;
     bool open_ = false;
     StatementCache statements_;
-    std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_, sqlInsertId_;
+    std::string sqlSelectItem_, sqlSelectItemDesc_, sqlInsert_, sqlUpdate_, sqlDelete_, sqlFirstCost_, sqlInsertId_,
+        sqlRewrite_;
     std::string sqlInsertMany_;  // sqlInsertId_ for many rows, built when first needed
 
     // Working set.
@@ -144,6 +155,8 @@ private:
     std::vector<std::int64_t> removed_;  // HistoryIDs in the table deleted since the last flush
     std::int64_t stored_ = 0;            // HistoryIDs above this are not in the table yet
     std::int64_t lastId_ = 0;            // the last HistoryID given out
+    // Items started from empty: the layers the table held for them.
+    std::unordered_map<double, std::vector<Layer>, ItemHash> replaced_;
 };
 
 // The last key an autoincrement table has given out: the larger of its

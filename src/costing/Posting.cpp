@@ -156,14 +156,76 @@ void PostingContext::flush() {
     }
     dirtyItems_.clear();
     for (auto& [key, list] : layers_) list->flush();
-    if (!autoRows_.empty()) {
-        for (const auto& row : autoRows_) {
-            auto& ins = statements_.get(rows::insertSql("tInventorySuperAutoTransferList", row));
-            rows::bindRow(ins, row);
-            ins.run();
+    writeAutoRows();
+}
+
+// The buffered automatic transfers. Those of items started from empty take
+// the LineNumbers of the stored records they replace, oldest first (the
+// buffer is in posting order), and are written only where a column differs;
+// stored records left over are deleted, and the rest of the buffer is
+// inserted with the LineNumbers given out in memory.
+void PostingContext::writeAutoRows() {
+    constexpr const char* kAuto = "tInventorySuperAutoTransferList";
+    auto replaced = replacedAuto_.begin();
+    for (auto& row : autoRows_) {
+        if (replaced != replacedAuto_.end()) {
+            const auto& stored = replaced->second;
+            row.front().second = replaced->first;  // LineNumber
+            const bool same = std::all_of(row.begin() + 1, row.end(), [&](const auto& field) {
+                auto it = stored.find(field.first);
+                return it != stored.end() && it->second == field.second;
+            });
+            if (!same) {
+                const rows::Row values(row.begin() + 1, row.end());
+                auto& upd = statements_.get(rows::updateSql(db::Database::quote(kAuto), values, {"LineNumber"}));
+                rows::bindRow(upd, values);
+                upd.bind(static_cast<int>(values.size()) + 1, replaced->first).run();
+            }
+            ++replaced;
+            continue;
         }
-        autoRows_.clear();
-        advanceAutoKey(db_, "tInventorySuperAutoTransferList", *lastAutoLine_);
+        auto& ins = statements_.get(rows::insertSql(kAuto, row));
+        rows::bindRow(ins, row);
+        ins.run();
+    }
+    for (; replaced != replacedAuto_.end(); ++replaced)
+        statements_.get(std::string("DELETE FROM ") + db::Database::quote(kAuto) + " WHERE LineNumber = ?1")
+            .bind(1, replaced->first)
+            .run();
+    replacedAuto_.clear();
+    if (!autoRows_.empty()) advanceAutoKey(db_, kAuto, *lastAutoLine_);
+    autoRows_.clear();
+}
+
+void PostingContext::startFromEmpty(const std::set<std::pair<double, int>>& items) {
+    if (!ws_) throw std::logic_error("Items start from empty only in a working set");
+    ensureItemStatements();
+    constexpr const char* kAuto = "tInventorySuperAutoTransferList";
+    // Records buffered before are written first, so that the stored ones are all there is.
+    if (!autoRows_.empty() || !replacedAuto_.empty()) writeAutoRows();
+    for (const auto& [item, facility] : items) {
+        if (auto x = GetItem(facility, item)) {
+            static_cast<store::ItemValuation&>(*x) = store::ItemValuation{};
+            SaveItem(*x);
+        }
+        for (auto m : {LayerMethod::FIFO, LayerMethod::LIFO})
+            if (db_.tableExists(store::layerTableName(facility, m))) layers(facility, m).startFromEmpty(item);
+        for (const char* side : {"FromItemID", "ToItemID"}) {
+            auto& st = statements_.get(std::string("SELECT * FROM ") + db::Database::quote(kAuto) + " WHERE " + side +
+                                       " = ?1 AND FacilityID = ?2");
+            st.bindAll(item, facility);
+            StepGuard guard(st);
+            while (st.step()) {
+                std::map<std::string, db::Value, std::less<>> stored;
+                std::int64_t line = 0;
+                for (int c = 0; c < st.columnCount(); ++c) {
+                    std::string name = st.columnName(c);
+                    if (name == "LineNumber") line = st.getInt(c);
+                    else stored.emplace(std::move(name), st.getValue(c));
+                }
+                replacedAuto_.emplace(line, std::move(stored));  // a record of two members is kept once
+            }
+        }
     }
 }
 

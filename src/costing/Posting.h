@@ -145,6 +145,16 @@ public:
     void beginWorkingSet();
     void flush();
     void endWorkingSet();  // flushes, then works on the tables directly again
+    // With a working set: these items (item, facility) start at zero, with
+    // no layers and no automatic transfers, as a replay from empty finds
+    // them. Nothing is written meanwhile: the flush writes what they end
+    // with over what the tables hold, row by row (layers and automatic
+    // transfer records reuse the keys of the rows they replace, in order),
+    // and a row that comes out as it was is not written, so an unchanged
+    // item leaves its pages clean. Items that do not exist are passed over.
+    // The automatic transfers of the pass given to onAutoTransfer carry the
+    // new LineNumber, which such a rewrite may change.
+    void startFromEmpty(const std::set<std::pair<double, int>>& items);
     bool workingSetActive() const { return ws_; }
     // With a working set: the item's FIFO and LIFO layers at the facility
     // held and on their way into the cache before the entry's lines post.
@@ -237,6 +247,10 @@ private:
     std::optional<std::int64_t> lastAutoLine_;  // the last LineNumber given out
     std::optional<std::set<std::pair<double, int>>> kids_;  // the kids list, read once by a working set
     std::vector<std::vector<std::pair<std::string_view, db::Value>>> autoRows_;  // buffered, LineNumber first
+    // Automatic transfer records of items started from empty, by LineNumber:
+    // their columns by name, for the flush to write over.
+    std::map<std::int64_t, std::map<std::string, db::Value, std::less<>>> replacedAuto_;
+    void writeAutoRows();
     // Items with a replenishment walk in progress (cycle guard).
     std::set<std::pair<double, int>> autoActive_, replenishActive_;
     // Rounds of one walk; a bound no sound set of re-order settings reaches.

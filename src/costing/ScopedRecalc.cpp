@@ -328,38 +328,10 @@ ScopePlan planScope(LedgerService& ledger, const ItemSet& seeds, std::int64_t li
 }
 
 std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress* progress) {
-    auto& db = ledger.database();
     PostingContext& posting = ledger.posting();
     // The generations' journals would no longer describe the members.
     ledger.snapshots().discard();
     ledger.forgetTables();
-
-    // The members as a replay from empty finds them: the ones the ledger
-    // moved at zero, without layers or automatic transfers.
-    {
-        store::ItemValues values(db);
-        auto delFrom = db.prepare(std::string("DELETE FROM ") + q(kAuto) + " WHERE FromItemID = ?1 AND FacilityID = ?2");
-        auto delTo = db.prepare(std::string("DELETE FROM ") + q(kAuto) + " WHERE ToItemID = ?1 AND FacilityID = ?2");
-        std::map<std::string, std::unique_ptr<db::Statement>> delLayers;
-        for (const ItemAt& x : plan.moved) {
-            values.setValuation(x.first, x.second, store::ItemValuation{});
-            delFrom.bindAll(x.first, x.second).run();
-            delTo.bindAll(x.first, x.second).run();
-            for (auto m : {store::LayerMethod::FIFO, store::LayerMethod::LIFO}) {
-                const std::string t = store::layerTableName(x.second, m);
-                auto it = delLayers.find(t);
-                if (it == delLayers.end()) {
-                    std::unique_ptr<db::Statement> st;
-                    if (db.tableExists(t))
-                        st = std::make_unique<db::Statement>(db.prepare("DELETE FROM " + q(t) + " WHERE ItemID = ?1"));
-                    it = delLayers.emplace(t, std::move(st)).first;
-                }
-                if (it->second) it->second->bind(1, x.first).run();
-            }
-        }
-    }
-    // Members the ledger never moved keep their values, as a replay from
-    // empty leaves them.
 
     {
         std::vector<ReadLine> lines;
@@ -370,6 +342,12 @@ std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress*
     }
 
     posting.beginWorkingSet();
+    // The members the ledger moved start at zero, without layers or
+    // automatic transfers, as a replay from empty finds them; the rows they
+    // end with are written over the stored ones, so what comes out as it
+    // was stays untouched. Members the ledger never moved keep their
+    // values, as a replay from empty leaves them.
+    posting.startFromEmpty(plan.moved);
     const std::string caption = "Recalculating " + std::to_string(plan.items.size()) + " Items: Transaction ";
     const std::int64_t total = static_cast<std::int64_t>(plan.entries.size());
     std::int64_t posted = 0, n = 0;
