@@ -389,7 +389,7 @@ public:
           options_(options),
           kind_(kindOf(entry.Type)),
           costing_(p_.costing()) {
-        if (!s_.readAhead_.take(entry.LedgerID, lines_, rowids_))
+        if (!s_.readAhead_.take(entry.LedgerID, lines_, rowids_, &storedValues_))
             lines_ = s_.linesOf(entry.Type, entry.LedgerID, LineOrder::FacilityItem);
         skip_.assign(lines_.size(), false);
         canRunLow_.assign(lines_.size(), false);
@@ -443,6 +443,7 @@ private:
     std::vector<std::vector<std::string>> missingItems();
     LineValues postLine(size_t i);
     void writeValues(size_t i, const LineValues& values);
+    bool sameAsStored(size_t i, const LineValues& values) const;
     void setPosition(size_t n) {
         if (progress_) progress_->setPosition(static_cast<long long>(n));
     }
@@ -455,6 +456,7 @@ private:
     const Costing costing_;
     std::vector<LedgerLine> lines_;
     std::vector<std::int64_t> rowids_;  // when read ahead, one for each line
+    bool storedValues_ = false;         // the lines hold their rows' Old/New values
     std::vector<bool> skip_;            // lines passed over (a missing item, skipped)
     // Whether a line's item (the source's, for a transfer) can be
     // replenished at all: LowPoint and ReOrderFromID are master data that
@@ -640,7 +642,30 @@ LedgerService::EntryPosting::LineValues LedgerService::EntryPosting::postLine(si
 // prepared UPDATE per kind and layout of value row (the layout of a kind
 // varies only in whether the working ItemID is written), kept with the
 // service's statements. A line read ahead is found by its rowid.
+// Whether the line's row holds these values already (lines read with their
+// stored values only). A count's New quantity is not written, so it is not
+// compared either; a working ItemID always is written.
+bool LedgerService::EntryPosting::sameAsStored(size_t i, const LineValues& values) const {
+    if (!storedValues_ || values.workingItem) return false;
+    return std::visit(
+        [&]<class L>(const L& l) {
+            using K = kinds::Layout<L>;
+            if (K::sides.size() != values.sides) return false;
+            for (size_t s = 0; s < K::sides.size(); ++s) {
+                ValueSet after = values.sets[2 * s + 1];
+                if (K::countIsInput) after.Qty = (l.*(K::sides[s].after)).Qty;
+                if (!(values.sets[2 * s] == l.*(K::sides[s].before)) || !(after == l.*(K::sides[s].after)))
+                    return false;
+            }
+            return true;
+        },
+        lines_[i]);
+}
+
 void LedgerService::EntryPosting::writeValues(size_t i, const LineValues& values) {
+    // A row that holds these values already is left alone (its page stays
+    // clean either way; this saves the statement).
+    if (sameAsStored(i, values)) return;
     // The count of a physical line (the New set's quantity) is an input and stays.
     auto withQty = [&](size_t set) { return !(kind_.countIsInput && set % 2 == 1); };
     const bool byRowid = !rowids_.empty();

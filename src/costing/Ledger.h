@@ -143,7 +143,11 @@ public:
     // Lines the caller read ahead itself (an item-scoped replay reads the
     // lines of its items through the item indexes): each entry takes just
     // these lines of its own, in the order postEntry walks them.
-    void prefetchLines(std::vector<ReadLine> lines) { readAhead_.give(std::move(lines)); }
+    // `withStoredValues`: the lines hold the Old/New values their rows hold
+    // now, and the posting leaves a row alone when it computes the same.
+    void prefetchLines(std::vector<ReadLine> lines, bool withStoredValues = false) {
+        readAhead_.give(std::move(lines), withStoredValues);
+    }
     void dropPrefetchedLines() { readAhead_.drop(); }
 
     std::int64_t position(std::int64_t ledgerId);

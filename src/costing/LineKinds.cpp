@@ -59,4 +59,13 @@ std::string LineKind::otherSideIs(size_t side, std::string_view itemAlias, std::
            db::Database::quote(o.facility);
 }
 
+std::string storedValueColumns(const LineKind& kind, std::string_view alias) {
+    std::string out;
+    for (const SideInfo& side : kind.sides) {
+        if (!out.empty()) out += ", ";
+        out += rows::valueColumns(*side.before, alias) + ", " + rows::valueColumns(*side.after, alias);
+    }
+    return out;
+}
+
 }  // namespace arvo::costing::kinds

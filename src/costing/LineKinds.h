@@ -350,6 +350,24 @@ L readPostedLine(const db::Statement& st) {
     return l;
 }
 
+// The Old/New values a line's row holds, from column `first` on, in the
+// order storedValueColumns lists them (each side's Old, then its New, seven
+// columns a set). A count keeps its counted quantity.
+template <class L>
+void readStoredValues(const db::Statement& st, int first, L& l) {
+    using K = Layout<L>;
+    for (size_t s = 0; s < K::sides.size(); ++s) {
+        l.*(K::sides[s].before) = rows::readValues(st, first);
+        first += rows::kValueColumns;
+        const double count = (l.*(K::sides[s].after)).Qty;
+        l.*(K::sides[s].after) = rows::readValues(st, first);
+        first += rows::kValueColumns;
+        if constexpr (K::countIsInput) (l.*(K::sides[s].after)).Qty = count;
+    }
+}
+// The select list readStoredValues reads, for a kind's table under `alias`.
+std::string storedValueColumns(const LineKind& kind, std::string_view alias);
+
 // The items a line moves, one (item, facility) pair per side, without allocating.
 struct ItemsOfLine {
     std::array<std::pair<double, int>, 2> v{};

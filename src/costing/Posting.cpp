@@ -203,13 +203,17 @@ void PostingContext::startFromEmpty(const std::set<std::pair<double, int>>& item
     constexpr const char* kAuto = "tInventorySuperAutoTransferList";
     // Records buffered before are written first, so that the stored ones are all there is.
     if (!autoRows_.empty() || !replacedAuto_.empty()) writeAutoRows();
+    std::map<int, bool> layerTables;  // by facility: whether its layer tables exist
     for (const auto& [item, facility] : items) {
         if (auto x = GetItem(facility, item)) {
             static_cast<store::ItemValuation&>(*x) = store::ItemValuation{};
             SaveItem(*x);
         }
-        for (auto m : {LayerMethod::FIFO, LayerMethod::LIFO})
-            if (db_.tableExists(store::layerTableName(facility, m))) layers(facility, m).startFromEmpty(item);
+        auto [known, added] = layerTables.try_emplace(facility, false);
+        if (added) known->second = db_.tableExists(store::layerTableName(facility, LayerMethod::FIFO));
+        // Without a layer table the facility's items have no layers to replace.
+        if (known->second)
+            for (auto m : {LayerMethod::FIFO, LayerMethod::LIFO}) layers(facility, m).startFromEmpty(item);
         for (const char* side : {"FromItemID", "ToItemID"}) {
             auto& st = statements_.get(std::string("SELECT * FROM ") + db::Database::quote(kAuto) + " WHERE " + side +
                                        " = ?1 AND FacilityID = ?2");

@@ -161,7 +161,7 @@ void LineReadAhead::read(const std::vector<const LedgerHeader*>& entries) {
     }
 }
 
-void LineReadAhead::give(std::vector<ReadLine> lines) {
+void LineReadAhead::give(std::vector<ReadLine> lines, bool withStoredValues) {
     std::vector<std::pair<kinds::LineOrderKey, std::uint32_t>> order;  // within the entry
     order.reserve(lines.size());
     for (std::uint32_t k = 0; k < lines.size(); ++k) order.emplace_back(kinds::facilityItemOrder(lines[k].line), k);
@@ -171,12 +171,16 @@ void LineReadAhead::give(std::vector<ReadLine> lines) {
     for (const auto& [key, k] : order) {
         lines_[lines[k].ledgerId].push_back(std::move(lines[k].line));
         rowids_[lines[k].ledgerId].push_back(lines[k].rowid);
+        if (withStoredValues) valued_.insert(lines[k].ledgerId);
     }
 }
 
-bool LineReadAhead::take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids) {
+bool LineReadAhead::take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids,
+                         bool* storedValues) {
     auto it = lines_.find(ledgerId);
     if (it == lines_.end()) return false;
+    const bool valued = valued_.erase(ledgerId) > 0;
+    if (storedValues) *storedValues = valued;
     lines = std::move(it->second);
     lines_.erase(it);
     rowids.clear();

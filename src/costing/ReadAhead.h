@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "costing/LedgerTypes.h"
@@ -38,14 +39,18 @@ public:
     // Takes lines the caller read (from LineKind::postedColumns): each
     // entry gets just these of its lines (an item-scoped replay posts no
     // others), in the order of its kind's posting.
-    void give(std::vector<ReadLine> lines);
+    // `withStoredValues`: the lines hold their rows' Old/New values.
+    void give(std::vector<ReadLine> lines, bool withStoredValues = false);
     // Moves the entry's lines and their rowids out; false when the entry was
-    // not read ahead.
-    bool take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids);
+    // not read ahead. `storedValues` (may be null) tells whether the lines
+    // hold their rows' Old/New values.
+    bool take(std::int64_t ledgerId, std::vector<LedgerLine>& lines, std::vector<std::int64_t>& rowids,
+              bool* storedValues = nullptr);
     // Forgets the lines read ahead.
     void drop() {
         lines_.clear();
         rowids_.clear();
+        valued_.clear();
     }
     // Forgets the lines and the prepared statements (after a rollback).
     void clear() {
@@ -57,6 +62,7 @@ private:
     db::StatementCache statements_;
     std::unordered_map<std::int64_t, std::vector<LedgerLine>> lines_;  // by LedgerID, posting order
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> rowids_;
+    std::unordered_set<std::int64_t> valued_;  // entries whose lines hold their stored values
 };
 
 }  // namespace arvo::costing

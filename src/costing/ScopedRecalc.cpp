@@ -99,6 +99,8 @@ public:
             posted_.push_back(n);
             sql += ", l.rowid, h.EntryType, h.Descriptor, h.EntryDateTime, h.DateTime";
             if (s.otherItem) sql += std::string(", l.") + q(s.otherItem) + ", l." + q(s.otherFacility);
+            // The values the row holds, so that the replay writes only rows it changes.
+            sql += ", " + kinds::storedValueColumns(*s.kind, "l");
             sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
                    q(s.item) + " = ?1 AND l." + q(s.facility) + " = ?2";
             sideSql_.push_back(std::move(sql));
@@ -192,7 +194,9 @@ private:
                 if (!read.count(rowid)) {
                     ++plan_.lines;
                     LedgerLine line = kinds::withLineType<LedgerLine>(s.type, [&]<class L>(std::type_identity<L>) {
-                        return LedgerLine(kinds::readPostedLine<L>(st));
+                        L l = kinds::readPostedLine<L>(st);
+                        kinds::readStoredValues(st, c + (s.otherItem ? 7 : 5), l);
+                        return LedgerLine(std::move(l));
                     });
                     read.emplace(rowid, ReadLine{id, rowid, std::move(line)});
                 }
@@ -338,7 +342,7 @@ std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress*
         lines.reserve(static_cast<size_t>(plan.lines));
         for (const auto& [type, read] : plan.read)
             for (const auto& [rowid, r] : read) lines.push_back(r);
-        ledger.prefetchLines(std::move(lines));
+        ledger.prefetchLines(std::move(lines), true);
     }
 
     posting.beginWorkingSet();

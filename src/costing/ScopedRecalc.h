@@ -19,14 +19,18 @@
 // outside the set, the times of both depend on each other; those items join
 // the set too.
 //
-// The run. The members the ledger moved are set to zero (quantity and the
-// six valuation fields), their layers and automatic transfer records are
-// deleted, and every entry with a line of a member is posted again in time
-// order through the ledger service's posting (the same code as a commit),
-// with only the members' lines: their Old/New values, layers and automatic
-// transfers come out as a full replay from empty makes them. Automatic
-// transfer records get new LineNumbers and layers new HistoryIDs (keys; the
-// order within an item is kept).
+// The run. The members the ledger moved start at zero (quantity and the
+// six valuation fields) with no layers and no automatic transfer records,
+// in the posting's working set; every entry with a line of a member is
+// posted again in time order through the ledger service's posting (the
+// same code as a commit), with only the members' lines: their Old/New
+// values, layers and automatic transfers come out as a full replay from
+// empty makes them. Nothing is deleted first: what the members end with is
+// written over what the tables hold, row by row, layers and automatic
+// transfer records taking the keys of the rows they replace in order (new
+// keys only for rows beyond those), and SQLite leaves a page clean when a
+// row is written with the values it holds. A run therefore writes about as
+// many pages as values changed, which is what its commit costs.
 //
 // Snapshot generations describe the layer tables as a whole; after a scoped
 // run their journals no longer match the members, so the run discards them

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace arvo::db {
 
 namespace {
@@ -131,6 +135,78 @@ std::optional<double> Statement::getOptDouble(int col) const {
 
 // ---- Database
 
+// The background checkpoints (see the header). The thread and its
+// connection are made on the first request; a request while one runs is
+// remembered and served after it. A checkpoint that fails (the file busy,
+// say) is left to the next request or the final close: the WAL keeps every
+// committed page until one succeeds, so nothing is lost either way.
+class Database::Checkpointer {
+public:
+    explicit Checkpointer(std::filesystem::path file) : file_(std::move(file)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // The connection's WAL hook: runs after every commit.
+    static int afterCommit(void* self, sqlite3* db, const char* schema, int pages) {
+        if (pages >= kCheckpointPagesNow)
+            sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        else if (pages >= kCheckpointPages)
+            static_cast<Checkpointer*>(self)->request();
+        return SQLITE_OK;
+    }
+
+private:
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+    void run() {
+        sqlite3* db = nullptr;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || requested_; });
+                if (stop_) break;
+                requested_ = false;
+            }
+            if (!db) {
+                if (sqlite3_open_v2(file_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                    SQLITE_OK) {
+                    sqlite3_close_v2(db);
+                    db = nullptr;
+                    continue;
+                }
+                sqlite3_busy_timeout(db, 100);
+                // A connection finds the file in WAL mode only once it has read
+                // it; until then a checkpoint does nothing.
+                sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            }
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+void Database::CheckpointerDeleter::operator()(Checkpointer* c) const { delete c; }
+
 void Database::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 Database::Database(const std::filesystem::path& file, Mode mode) : path_(file) {
@@ -146,9 +222,12 @@ Database::Database(const std::filesystem::path& file, Mode mode) : path_(file) {
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
+    exec("PRAGMA mmap_size=2147418112");  // the largest the library allows by default
     if (mode == Mode::ReadWrite) {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        checkpointer_.reset(new Checkpointer(file));
+        sqlite3_wal_hook(raw, &Checkpointer::afterCommit, checkpointer_.get());
     }
 }
 

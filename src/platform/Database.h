@@ -102,9 +102,24 @@ private:
 class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kCheckpointPagesNow = 16000;
 
     // Opens (creating when ReadWrite) the database file. The file's folder
     // must exist. WAL journal, foreign keys off (the catalogue has none).
+    //
+    // Reads go through a memory map of the file (up to 2 GiB), so a page
+    // the operating system holds costs no copy and no system call; writes
+    // still go through the WAL, and the map is read-only, so a stray write
+    // through it cannot reach the file.
+    //
+    // Checkpoints (copying the WAL's pages into the file, with a flush to
+    // disk) run on a background thread with a connection of its own, once
+    // a commit leaves kCheckpointPages pages in the WAL: a commit waits only
+    // for its own pages to be appended. Should the WAL reach
+    // kCheckpointPagesNow pages anyway (the background one cannot finish
+    // while readers hold old pages), the committing connection checkpoints
+    // itself. Closing the last connection checkpoints what is left.
     explicit Database(const std::filesystem::path& file, Mode mode = Mode::ReadWrite);
     // An in-memory database, for tests and scratch work.
     static Database memory();
@@ -138,6 +153,12 @@ private:
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, Closer> db_;
+    class Checkpointer;
+    struct CheckpointerDeleter {
+        void operator()(Checkpointer* c) const;
+    };
+    // Declared after db_, so it stops before the connection closes.
+    std::unique_ptr<Checkpointer, CheckpointerDeleter> checkpointer_;
     std::filesystem::path path_;
     int depth_ = 0;  // transaction nesting, kept by Transaction
     friend class Transaction;

@@ -3,6 +3,7 @@
 // snapshots ends in exactly the state of a replay of the whole ledger from
 // empty.
 #include <functional>
+#include <map>
 #include <random>
 
 #include "CostingFixture.h"
@@ -1121,6 +1122,55 @@ public:
         raiseRecalculationForRedate(*ledger, e.LedgerID, *e.DateTime, now);
     }
 
+    // Every item's layers per table (contents, and the keys apart), and the
+    // automatic transfers likewise: what a run must leave as it is, keys
+    // included, wherever the contents come out the same.
+    struct Keyed {
+        std::map<std::string, std::pair<std::string, std::string>> layers;  // "table item" -> (rows, keys)
+        std::pair<std::string, std::string> autos;
+    };
+    Keyed keyed() {
+        Keyed k;
+        for (const auto& t : ledger->snapshots().journaledTables()) {
+            if (t == "tInventorySuperAutoTransferList") continue;
+            auto st = db().prepare("SELECT ItemID, HistoryID, Quantity, Amount, CostPerUnit FROM " +
+                                   db::Database::quote(t) + " ORDER BY ItemID, HistoryID");
+            while (st.step()) {
+                auto& [rows, keys] = k.layers[t + " " + num(st.getDouble(0))];
+                rows += num(st.getDouble(2)) + " " + std::to_string(st.getInt(3)) + " " + std::to_string(st.getInt(4)) + ";";
+                keys += std::to_string(st.getInt(1)) + ";";
+            }
+        }
+        auto st = db().prepare("SELECT * FROM tInventorySuperAutoTransferList ORDER BY LineNumber");
+        while (st.step()) {
+            k.autos.second += std::to_string(st.getInt(0)) + ";";
+            for (int c = 1; c < st.columnCount(); ++c) {
+                auto v = st.getValue(c);
+                if (auto* i = std::get_if<std::int64_t>(&v)) k.autos.first += std::to_string(*i);
+                else if (auto* d = std::get_if<double>(&v)) k.autos.first += num(*d);
+                k.autos.first += '|';
+            }
+            k.autos.first += '\n';
+        }
+        return k;
+    }
+    ::testing::AssertionResult unchangedRowsKeptTheirKeys(const Keyed& before, const Keyed& after) {
+        auto out = ::testing::AssertionFailure();
+        bool ok = true;
+        for (const auto& [name, was] : before.layers) {
+            auto it = after.layers.find(name);
+            if (it != after.layers.end() && it->second.first == was.first && it->second.second != was.second) {
+                ok = false;
+                out << "the unchanged layers of " << name << " were written again\n";
+            }
+        }
+        if (before.autos.first == after.autos.first && before.autos.second != after.autos.second) {
+            ok = false;
+            out << "the unchanged automatic transfers were written again\n";
+        }
+        return ok ? ::testing::AssertionSuccess() : out;
+    }
+
     // Rounds of changes, each recalculated item-scoped and compared with a
     // full replay; returns how many runs left some item out of the set.
     int checkSeed(unsigned seed) {
@@ -1135,8 +1185,10 @@ public:
             SCOPED_TRACE("round " + std::to_string(round));
             const int changes = 1 + static_cast<int>(rng() % 3);
             for (int k = 0; k < changes; ++k) perturb(rng, kEntries);
+            const Keyed before = keyed();
             const RecalcResult r = recalc.recalculatePending();
             if (!r.ran) continue;  // every change landed after the latest entry
+            EXPECT_TRUE(unchangedRowsKeptTheirKeys(before, keyed()));
             EXPECT_TRUE(r.itemScoped);
             if (!r.itemScoped) return narrower;
             narrower += r.scopeItems < items;

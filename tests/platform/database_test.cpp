@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/TestEnv.h"
 #include "platform/Database.h"
 
 using arvo::db::Database;
@@ -67,4 +72,35 @@ TEST(Database, ErrorsAreTypedAndNameTheStatement) {
     EXPECT_THROW(db.prepare("SELEC nonsense"), arvo::db::Error);
     EXPECT_EQ(Database::quote("3.FIFOHistory"), "\"3.FIFOHistory\"");
     EXPECT_EQ(Database::quote("a\"b"), "\"a\"\"b\"");
+}
+
+// A commit that leaves more than a checkpoint's worth of pages in the WAL
+// returns at once; the pages reach the database file in the background, and
+// closing the last connection leaves no WAL behind.
+TEST(Database, LargeCommitsAreCheckpointedInTheBackgroundAndNothingIsLost) {
+    namespace fs = std::filesystem;
+    arvo::test::TempDir dir;
+    const fs::path file = dir.path() / "big.db";
+    constexpr int kRows = Database::kCheckpointPages + 500;  // a 4000-byte row fills most of a page
+    {
+        Database db(file);
+        db.exec("CREATE TABLE t (a INTEGER PRIMARY KEY, b BLOB)");
+        const auto emptySize = fs::file_size(file);
+        {
+            Transaction tx(db);
+            auto ins = db.prepare("INSERT INTO t (a, b) VALUES (?1, zeroblob(4000))");
+            for (int i = 0; i < kRows; ++i) ins.bind(1, i).run();
+            tx.commit();
+        }
+        EXPECT_EQ(count(db), kRows);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fs::file_size(file) < emptySize + kRows * 4000ull && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(fs::file_size(file), emptySize + kRows * 4000ull) << "the WAL was not checkpointed";
+        // Later commits go on while and after it runs.
+        db.exec("INSERT INTO t (a, b) VALUES (-1, 'after')");
+    }
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + "-wal")));
+    Database again(file);
+    EXPECT_EQ(count(again), kRows + 1);
 }
