@@ -331,17 +331,17 @@ ScopePlan planScope(LedgerService& ledger, const ItemSet& seeds, std::int64_t li
     return planner.run(seeds);
 }
 
-std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress* progress) {
+std::int64_t replayScope(LedgerService& ledger, ScopePlan& plan, Progress* progress) {
     PostingContext& posting = ledger.posting();
     // The generations' journals would no longer describe the members.
     ledger.snapshots().discard();
-    ledger.forgetTables();
 
     {
         std::vector<ReadLine> lines;
         lines.reserve(static_cast<size_t>(plan.lines));
-        for (const auto& [type, read] : plan.read)
-            for (const auto& [rowid, r] : read) lines.push_back(r);
+        for (auto& [type, read] : plan.read)
+            for (auto& [rowid, r] : read) lines.push_back(std::move(r));
+        plan.read.clear();
         ledger.prefetchLines(std::move(lines), true);
     }
 

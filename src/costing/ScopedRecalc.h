@@ -92,8 +92,9 @@ ScopePlan planScope(LedgerService& ledger, const ItemSet& seeds, std::int64_t li
 
 // Replays the plan's items inside the caller's transaction (see above);
 // `progress` (may be null) shows "Recalculating N Items: Transaction n of m".
-// Returns the number of entries posted. The running values are left to the
-// caller.
-std::int64_t replayScope(LedgerService& ledger, const ScopePlan& plan, Progress* progress);
+// The lines read for the plan are handed to the posting (plan.read is left
+// empty). Returns the number of entries posted. The running values are left
+// to the caller.
+std::int64_t replayScope(LedgerService& ledger, ScopePlan& plan, Progress* progress);
 
 }  // namespace arvo::costing
