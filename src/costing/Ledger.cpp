@@ -611,7 +611,8 @@ LedgerService::EntryPosting::LineValues LedgerService::EntryPosting::postLine(si
                    [&](const PhysicalLine& l) {
                        PostingItem x = p_.requireItem(l.FacilityID, l.ItemID);
                        const double count = l.New.Qty;
-                       const double d = count - x.QuantityOnHand;
+                       // A count equal to the stock but for arithmetic noise moves nothing.
+                       const double d = sameQuantity(count, x.QuantityOnHand) ? 0 : count - x.QuantityOnHand;
                        const Money c = resolve(l.CostPer, x);
                        ItemChange ch = d > 0 ? p_.ReceiveItemToHistory(l.FacilityID, 0, l.ItemID, d, c.mulQty(d))
                                              : p_.SellItemFromHistory(l.FacilityID, l.ItemID, std::fabs(d));

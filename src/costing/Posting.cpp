@@ -27,6 +27,18 @@ int seasonDay(Timestamp t) {
 
 Money averageCost(Money total, double quantity) { return quantity > 0 ? total.divQty(quantity) : Money(); }
 
+// What of `arriving` units lies above zero once they have covered a
+// shortage (`onHand` below zero): nothing when the two cancel but for the
+// noise of double arithmetic. Covering a shortage of 0.1 with the 0.1 a
+// transfer took from a layer (2.00006 - 1.90006) must not leave a layer of
+// 8e-17 units: standing first in the layers it would end a later
+// transfer's walk through them at once, and the real layers behind it
+// would stay while the stock left.
+double aboveShortage(double onHand, double arriving) {
+    const double u = onHand + arriving;
+    return sameQuantity(u, 0) ? 0 : u;
+}
+
 }  // namespace
 
 ValueSet valuesOf(const store::ItemValuation& x) {
@@ -352,11 +364,15 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
     double L = q;
     Money A1 = A;
     if (Q < 0) {
-        L = q + Q;
+        L = aboveShortage(Q, q);
         A1 = mulDiv(A, L, q);
     }
     x.QuantityOnHand = Q + q;
-    if (L > 0) {
+    if (Q >= 0 && sameQuantity(L, 0)) {
+        // A receipt of no measurable quantity (a count that differs from the
+        // stock by arithmetic noise alone) adds no layer: a layer of 1e-16
+        // units would stop a later transfer's walk through the layers.
+    } else if (L > 0) {
         // Stock below zero has no layers, so once the shortage is covered
         // the new layers are all the item is worth: a valuation of the
         // shortage (LIFO's at the default cost) does not stay in the totals.
@@ -477,7 +493,7 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             double u = step;
             Money m = moved;
             if (e < 0) {  // the destination is short: only what lies above zero enters its layers
-                u = e + step;
+                u = aboveShortage(e, step);
                 m = step == 0 ? Money() : mulDiv(moved, u, step);
             }
             if (u > 0) {
@@ -491,7 +507,7 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
         // Like the layered part, it first covers a shortage at the
         // destination: only what lies above zero enters its layers.
         const double e = D.QuantityOnHand + (q - left);
-        const double u = e < 0 ? e + left : left;
+        const double u = e < 0 ? aboveShortage(e, left) : left;
         for (const Side& side : sides) {
             S.*side.cost = Money();
             S.*side.total = Money();
@@ -573,7 +589,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             double u = got;
             Money m = moved;
             if (!(r >= 0 || got == 0)) {
-                u = got + r;
+                u = aboveShortage(r, got);
                 m = mulDiv(moved, u, got);
             }
             if (u > 0) {
@@ -590,7 +606,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
         // the layered part does.
         const double w = left * F.SalesUnit / T.SalesUnit;
         const double e = T.QuantityOnHand + (q - left) * F.SalesUnit / T.SalesUnit;
-        const double u = e < 0 ? e + w : w;
+        const double u = e < 0 ? aboveShortage(e, w) : w;
         for (const Side& side : sides) {
             F.*side.cost = Money();
             F.*side.total = Money();

@@ -170,6 +170,75 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Quantities that cancel but for the noise of double arithmetic leave no
+// layer of a few 1e-16 units: standing in an item's layers, such a layer
+// ended a later transfer's walk through them at once, so the stock moved
+// and the real layers stayed behind.
+struct DustCase {
+    const char* name;
+    std::function<void(CorrectnessTest&)> history;
+};
+void PrintTo(const DustCase& c, std::ostream* os) { *os << c.name; }
+
+class DustLayerTest : public CorrectnessTest, public ::testing::WithParamInterface<DustCase> {
+public:
+    using CorrectnessTest::post;
+};
+
+TEST_P(DustLayerTest, NoLayerOfNoMeasurableQuantityIsKeptAndTheLayersFollowTheStock) {
+    for (int f : {2, 3}) addItem(f, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    GetParam().history(*this);
+    for (int f : {F, 2, 3}) {
+        SCOPED_TRACE("facility " + std::to_string(f));
+        const PostingItem x = item(f, I);
+        for (const auto& layers : {fifo(f, I), lifo(f, I)}) {
+            double sum = 0;
+            for (const Layer& l : layers) {
+                sum += l.Quantity;
+                EXPECT_GT(l.Quantity, 1e-9) << show(layers);
+            }
+            EXPECT_NEAR(sum, std::max(x.QuantityOnHand, 0.0), 1e-9) << show(layers);  // a shortage has none
+        }
+    }
+    for (const auto& v : checkDataSet(db()).violations)
+        ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+}
+
+PhysicalLine count(double q, int facility) {
+    PhysicalLine l;
+    l.FacilityID = facility;
+    l.ItemID = I;
+    l.New.Qty = q;
+    l.CostPer = M("0.90");
+    return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, DustLayerTest,
+    ::testing::Values(
+        // 0.1 taken from a layer (2.00006 - 1.90006) covers a shortage of 0.1.
+        DustCase{"TransferCoversAShortageExactly",
+                 [](CorrectnessTest& t) {
+                     auto& d = static_cast<DustLayerTest&>(t);
+                     d.post(EntryType::Receive, {receive(0.4, "7.00")});
+                     d.post(EntryType::Transfer, {transfer(0.1, 2, F)});  // facility 2 goes short by 0.1
+                     d.post(EntryType::Transfer, {transfer(0.1, F, 3)});
+                     d.post(EntryType::Transfer, {transfer(2.00006, 3, 2)});
+                     d.post(EntryType::Transfer, {transfer(2.05, 2, F)});
+                 }},
+        // A count into a shortage leaves 2.0000600000000004 on hand; counting
+        // 2.00006 again differs by noise alone.
+        DustCase{"RecountEqualToTheStockButForNoise",
+                 [](CorrectnessTest& t) {
+                     auto& d = static_cast<DustLayerTest&>(t);
+                     d.post(EntryType::Transfer, {transfer(3, 2, 3)});
+                     d.post(EntryType::Physical, {count(2.00006, 2)});
+                     d.post(EntryType::Physical, {count(2.00006, 2)});
+                     d.post(EntryType::Transfer, {transfer(7, F, 2)});
+                     d.post(EntryType::Transfer, {transfer(7, 2, 3)});
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The running values move by exactly what the items' totals move, also
 // when a sale goes below zero and a receipt covers the shortage.
 TEST_F(CorrectnessTest, RunningValuesFollowTheItemsThroughAShortage) {
