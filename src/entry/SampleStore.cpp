@@ -276,16 +276,21 @@ void writeMasterData(tInventory& inv, const SampleOptions& o, const std::vector<
             ++s.itemRecords;
         }
         if (p.isCase) {
-            ++superId;
-            store::tInventorySuperItem si;
-            si.SuperItemId = superId;
-            si.SuperItemName = p.name;
-            inv.SuperItemList->SaveSuperItem(superId, si);
-            for (int f = 1; f <= o.facilities; ++f)
+            // A super item per store: the super item window keeps all the
+            // components of one super item in one facility.
+            const std::string base = p.name.substr(0, p.name.rfind(" Case "));  // the single unit's name
+            for (int f = 1; f <= o.facilities; ++f) {
+                ++superId;
+                store::tInventorySuperItem si;
+                si.SuperItemId = superId;
+                const std::string at = " (Store " + std::to_string(f) + ")";
+                si.SuperItemName = base.substr(0, 30 - at.size()) + at;
+                inv.SuperItemList->SaveSuperItem(superId, si);
                 for (double kid : {p.plu, p.caseOf}) {
                     store::tInventorySuperKids k{superId, kid, f};
                     inv.SuperItemList->SuperKidsList.SaveSuperKids(superId, kid, f, k);
                 }
+            }
         }
     }
     s.superItems = superId;

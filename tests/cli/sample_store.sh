@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 dump() { "$ARVOINV" --data "$1" dump --json | sed -E 's/"EntryDateTime": "[^"]*"/"EntryDateTime": "*"/'; }
 
 "$ARVOINV" demo "$work/a" --facilities 2 --items 60 --entries 40 >"$work/out" 2>"$work/err" || fail "demo: $(cat "$work/err")"
-grep -q '^Sample store in .*: 2 facilities, 60 items (120 item records, 4 super items), 40 ledger entries with [0-9]* lines.$' \
+grep -q '^Sample store in .*: 2 facilities, 60 items (120 item records, 8 super items), 40 ledger entries with [0-9]* lines.$' \
     "$work/out" || fail "summary: $(cat "$work/out")"
 [ ! -s "$work/err" ] || fail "demo wrote to stderr: $(cat "$work/err")"
 "$ARVOINV" demo "$work/b" --facilities 2 --items 60 --entries 40 >/dev/null 2>&1 || fail "second demo"
