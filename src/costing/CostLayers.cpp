@@ -281,9 +281,16 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
 }  // namespace
 
 Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer,
-                                           double item) {
+                                           double item, bool* usedLayer) {
     OpenTable();
     Removal r;
+    struct Tell {
+        const Removal& r;
+        bool* used;
+        ~Tell() {
+            if (used) *used = r.used > 0 || r.partly.has_value();
+        }
+    } tell{r, usedLayer};
     if (ws_) {
         auto& rows = held(item);
         size_t k = 0;

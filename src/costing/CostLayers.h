@@ -106,7 +106,10 @@ public:
     // left. No layers, or a first layer without positive quantity (which
     // this rule no longer leaves, but older data may hold): amount 0 and
     // nothing consumed.
-    Money SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer, double item);
+    // `usedLayer` (may be null) tells whether a layer was used up or used
+    // partly: a layer may be used up and move no measurable quantity.
+    Money SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer, double item,
+                    bool* usedLayer = nullptr);
 
     // Preview of removing `quantity` (positive) from the item's layers
     // without changing them: the amount it would take and the unit cost it

@@ -482,11 +482,15 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
         auto& to = layers(destination, side.method);
         double e = D.QuantityOnHand;
         left = q;
-        double step = S.QuantityOnHand;  // nothing comes from layers when the source has no stock
-        while (step > 0 && left > 0) {
+        double step = 0;
+        // Nothing comes from layers when the source has no stock. The walk
+        // goes on while it uses layers up, also one that held no measurable
+        // quantity (older data may keep such a layer before the real ones).
+        bool used = S.QuantityOnHand > 0;
+        while (used && left > 0) {
             Money t = S.*side.total;
             const double before = left;
-            S.*side.cost = from.SellItems(left, t, side.fromFirst, true, item);
+            S.*side.cost = from.SellItems(left, t, side.fromFirst, true, item, &used);
             const Money moved = S.*side.total - t;
             S.*side.total = t;
             step = before - left;
@@ -577,11 +581,12 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
         double r = T.QuantityOnHand;
         left = q;
         double got = q;
-        while (left > 0 && got > 0) {
+        bool used = true;  // as in TransferItemFromHistory: on while layers are used up
+        while (left > 0 && used) {
             change.workingItem = F.ItemID;
             Money a = F.*side.total;
             const double before = left;
-            F.*side.cost = list(side.method).SellItems(left, a, side.fromFirst, true, F.ItemID);
+            F.*side.cost = list(side.method).SellItems(left, a, side.fromFirst, true, F.ItemID, &used);
             const Money moved = F.*side.total - a;
             F.*side.total = a;
             const double taken = before - left;  // units of F

@@ -182,6 +182,7 @@ void PrintTo(const DustCase& c, std::ostream* os) { *os << c.name; }
 
 class DustLayerTest : public CorrectnessTest, public ::testing::WithParamInterface<DustCase> {
 public:
+    using CorrectnessTest::db;
     using CorrectnessTest::post;
 };
 
@@ -236,6 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                      d.post(EntryType::Physical, {count(2.00006, 2)});
                      d.post(EntryType::Transfer, {transfer(7, F, 2)});
                      d.post(EntryType::Transfer, {transfer(7, 2, 3)});
+                 }},
+        // Data posted before such layers were avoided may still hold one,
+        // first in line: a transfer walks on past it.
+        DustCase{"DustLayerLeftByOlderData",
+                 [](CorrectnessTest& t) {
+                     auto& d = static_cast<DustLayerTest&>(t);
+                     d.post(EntryType::Receive, {receive(5, "12.50")});
+                     d.db().prepare("INSERT INTO \"1.FIFOHistory\" (HistoryID, ItemID, Quantity, Amount, CostPerUnit) "
+                                    "VALUES (-1, ?1, 1e-16, 0, 0)")
+                         .bind(1, I)
+                         .run();
+                     d.post(EntryType::Transfer, {transfer(3, F, 2)});
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
