@@ -22,23 +22,15 @@
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "support/TestEnv.h"
+#include "support/WidgetTest.h"
 
 using namespace arvo;
 using namespace arvo::maint;
 
 namespace {
 
-template <class W>
-W* child(QObject& parent, const char* name) {
-    W* w = parent.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
+using test::child;
+using test::settle;
 
 class ItemListWindow : public ::testing::Test {
 protected:

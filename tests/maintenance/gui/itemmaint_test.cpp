@@ -26,23 +26,15 @@
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
 #include "support/TestEnv.h"
+#include "support/WidgetTest.h"
 
 using namespace arvo;
 using namespace arvo::maint;
 
 namespace {
 
-template <class W>
-W* child(QObject& parent, const char* name) {
-    W* w = parent.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
+using test::child;
+using test::settle;
 
 // Prev and Next over a fixed list of keys.
 class FixedNavigator : public ItemMaintNavigator {

@@ -29,6 +29,7 @@
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
 #include "support/TestEnv.h"
+#include "support/WidgetTest.h"
 
 using namespace arvo;
 using namespace arvo::maint;
@@ -44,17 +45,8 @@ void PrintTo(Entity e, std::ostream* os) {
 
 namespace {
 
-template <class W>
-W* child(QObject& parent, const char* name) {
-    W* w = parent.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
+using test::child;
+using test::settle;
 
 void addRecords(tInventory& inv, Entity e) {
     const char* names[] = {"Alpha O'Neil", "Beta 50%", "Gamma"};

@@ -22,23 +22,15 @@
 #include "store/TableAccess.h"
 #include "store/VendorList.h"
 #include "support/TestEnv.h"
+#include "support/WidgetTest.h"
 
 using namespace arvo;
 using namespace arvo::maint;
 
 namespace {
 
-template <class W>
-W* child(QObject& parent, const char* name) {
-    W* w = parent.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
+using test::child;
+using test::settle;
 
 void click(QObject& w, const char* button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
 
