@@ -269,8 +269,6 @@ private:
 double rewriteOldNew(db::Database& db) {
     constexpr std::int64_t kSlice = 20'000;
     Clock::duration spent{};
-    // The same page cache as a recalculation run has.
-    db.exec("PRAGMA cache_size = -262144");
     db::Transaction tx(db);
     for (auto type : {EntryType::Transfer, EntryType::Receive, EntryType::Adjust, EntryType::Sales,
                       EntryType::Physical, EntryType::SuperManualTransfer}) {

@@ -27,8 +27,9 @@ class LineReadAhead {
 public:
     // Entries a replay reads ahead at a time. The generated ledgers have
     // ten lines an entry, so a chunk is some 2,500 lines in memory (about
-    // half a megabyte of line structs): small beside the page cache of the
-    // run, large enough that the per-chunk statements are a small share.
+    // half a megabyte of line structs): small beside the pages of the file
+    // the run reads, large enough that the per-chunk statements are a small
+    // share.
     static constexpr std::int64_t kEntries = 256;
 
     explicit LineReadAhead(db::Database& db) : statements_(db) {}

@@ -250,28 +250,6 @@ std::optional<SnapshotGeneration> chooseGeneration(Snapshots& snapshots, LedgerR
     return std::nullopt;
 }
 
-// A replay touches items, layers and lines all over the file; a page cache
-// sized for the run saves reading the same pages from the system again and
-// again. The connection's own setting comes back afterwards.
-class RunCache {
-public:
-    explicit RunCache(Database& db) : db_(db) {
-        auto v = db_.scalar("PRAGMA cache_size");
-        if (v) old_ = std::get<std::int64_t>(*v);
-        db_.exec("PRAGMA cache_size = -262144");  // KiB
-    }
-    ~RunCache() {
-        try {
-            db_.exec("PRAGMA cache_size = " + std::to_string(old_));
-        } catch (...) {
-        }
-    }
-
-private:
-    Database& db_;
-    std::int64_t old_ = -2000;
-};
-
 void setPosition(Progress* p, long long n) {
     if (p) p->setPosition(n);
 }
@@ -498,7 +476,6 @@ RecalcResult Recalculation::run(std::int64_t requested, bool all) {
     const RunningValues saved = posting.runningValues();
     RecalcResult result;
     ledger_.count();  // the ledger's tables exist before the run's transaction
-    RunCache cache(db);
     try {
         db::Transaction tx(db);
         LedgerReader reader(db);
