@@ -100,6 +100,7 @@ public:
             sql += ", l.rowid, h.EntryType, h.Descriptor, h.EntryDateTime, h.DateTime";
             if (s.otherItem) sql += std::string(", l.") + q(s.otherItem) + ", l." + q(s.otherFacility);
             // The values the row holds, so that the replay writes only rows it changes.
+            storedAt_.push_back(n + (s.otherItem ? 7 : 5));
             sql += ", " + kinds::storedValueColumns(*s.kind, "l");
             sql += " FROM " + q(s.table) + " l JOIN tInventoryLedger h ON h.LedgerID = l.LedgerID WHERE l." +
                    q(s.item) + " = ?1 AND l." + q(s.facility) + " = ?2";
@@ -195,7 +196,7 @@ private:
                     ++plan_.lines;
                     LedgerLine line = kinds::withLineType<LedgerLine>(s.type, [&]<class L>(std::type_identity<L>) {
                         L l = kinds::readPostedLine<L>(st);
-                        kinds::readStoredValues(st, c + (s.otherItem ? 7 : 5), l);
+                        kinds::readStoredValues(st, storedAt_[i], l);
                         return LedgerLine(std::move(l));
                     });
                     read.emplace(rowid, ReadLine{id, rowid, std::move(line)});
@@ -254,7 +255,8 @@ private:
     std::vector<Side> sides_;
     std::vector<std::string> sideSql_;
     std::deque<ItemAt> work_;
-    std::vector<int> posted_;  // the number of posted columns, by side
+    std::vector<int> posted_;    // the number of posted columns, by side
+    std::vector<int> storedAt_;  // the first column of the stored Old/New values, by side
     std::map<std::int64_t, LedgerHeader> entries_;
     std::set<std::int64_t> walking_, checked_;
     ScopePlan plan_;

@@ -10,16 +10,22 @@ constexpr const char* kRecordColumns =
     "FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit, OnOrder, DefaultCost, SalesUnit, LowPoint, "
     "ReOrderPoint, ReOrderQty, ReOrderFromID, DateFrom, DateTo, ItemStatus";
 
+// The valuation from column `first` on: QuantityOnHand, the three totals,
+// the three unit costs.
+void readValuation(const db::Statement& st, int first, ItemValuation& v) {
+    v.QuantityOnHand = st.getDouble(first);
+    v.FIFOTotalAmount = Money::fromUnits(st.getInt(first + 1));
+    v.LIFOTotalAmount = Money::fromUnits(st.getInt(first + 2));
+    v.AvgTotalAmount = Money::fromUnits(st.getInt(first + 3));
+    v.FIFOCostPerUnit = Money::fromUnits(st.getInt(first + 4));
+    v.LIFOCostPerUnit = Money::fromUnits(st.getInt(first + 5));
+    v.AVGCostPerUnit = Money::fromUnits(st.getInt(first + 6));
+}
+
 void readRecord(const db::Statement& st, PostingRecord& x) {
     x.ItemID = st.getDouble(0);
     x.FacilityID = static_cast<int>(st.getInt(1));
-    x.QuantityOnHand = st.getDouble(2);
-    x.FIFOTotalAmount = Money::fromUnits(st.getInt(3));
-    x.LIFOTotalAmount = Money::fromUnits(st.getInt(4));
-    x.AvgTotalAmount = Money::fromUnits(st.getInt(5));
-    x.FIFOCostPerUnit = Money::fromUnits(st.getInt(6));
-    x.LIFOCostPerUnit = Money::fromUnits(st.getInt(7));
-    x.AVGCostPerUnit = Money::fromUnits(st.getInt(8));
+    readValuation(st, 2, x);
     x.OnOrder = st.getDouble(9);
     x.DefaultCost = Money::fromUnits(st.getInt(10));
     x.SalesUnit = st.getDouble(11);
@@ -135,13 +141,7 @@ void ItemValues::forEachValuation(const std::function<void(double item, int faci
         "FIFOCostPerUnit, LIFOCostPerUnit, AVGCostPerUnit FROM tInventoryItemList");
     ItemValuation v;
     while (st.step()) {
-        v.QuantityOnHand = st.getDouble(2);
-        v.FIFOTotalAmount = Money::fromUnits(st.getInt(3));
-        v.LIFOTotalAmount = Money::fromUnits(st.getInt(4));
-        v.AvgTotalAmount = Money::fromUnits(st.getInt(5));
-        v.FIFOCostPerUnit = Money::fromUnits(st.getInt(6));
-        v.LIFOCostPerUnit = Money::fromUnits(st.getInt(7));
-        v.AVGCostPerUnit = Money::fromUnits(st.getInt(8));
+        readValuation(st, 2, v);
         each(st.getDouble(0), static_cast<int>(st.getInt(1)), v);
     }
 }
