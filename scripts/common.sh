@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ARVO_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libcli11-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth fonts-dejavu-core pkgconf libxlsxwriter-dev poppler-utils unzip)
+          libbenchmark-dev xvfb xauth fonts-dejavu-core pkgconf libxlsxwriter-dev poppler-utils unzip ccache)
 
 install_packages() {
     local missing=()
@@ -21,6 +21,10 @@ install_packages() {
 }
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # The compiler cache keys on paths relative to the checkout, so a fresh clone in another
+    # folder (CI) reuses what an earlier build of the same sources compiled.
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
     cmake --build "$BUILD" "$@"
 }
