@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Frontend.h"
+#include "support/SourceDir.h"
 
 namespace arvo::test {
 
