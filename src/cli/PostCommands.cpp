@@ -21,6 +21,7 @@
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
 #include "textio/TextFormat.h"
+#include "store/ItemState.h"
 
 namespace arvo::cli {
 
@@ -197,7 +198,7 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
     return rows;
 }
 
-bool inactive(const PostingItem& x) { return x.ItemStatus == 1 || x.ItemStatus == 2; }
+bool inactive(const PostingItem& x) { return store::itemState(x.ItemStatus) != store::ItemState::Active; }
 
 std::string notAt(double item, int facility) {
     return "Item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);

@@ -212,16 +212,16 @@ std::vector<Layer> tInventoryItemHistoryList::allLayers() {
     return out;
 }
 
-Money tInventoryItemHistoryList::ReceiveItems(bool fromFirst, double quantity, Money amount, double item) {
+Money tInventoryItemHistoryList::ReceiveItems(LayerEnd costAt, double quantity, Money amount, double item) {
     OpenTable();
     const Money cost = amount.divQty(quantity);
     if (ws_) {
         auto& rows = held(item);
         rows.push_back({++lastId_, item, quantity, amount, cost});
-        return fromFirst ? rows.front().CostPerUnit : cost;
+        return costAt == LayerEnd::Oldest ? rows.front().CostPerUnit : cost;
     }
     statements_.get(sqlInsert_).bindAll(item, quantity, amount.units(), cost.units()).run();
-    if (!fromFirst) return cost;  // the item's last layer is the one just added
+    if (costAt == LayerEnd::Newest) return cost;  // the item's last layer is the one just added
     auto& st = statements_.get(sqlFirstCost_);
     st.bind(1, item);
     StepGuard guard(st);
@@ -234,6 +234,7 @@ namespace {
 struct Removal {
     size_t used = 0;              // whole layers consumed (the first ones met)
     std::optional<Layer> partly;  // the layer used in part, with its new quantity and amount
+    bool usedLayer() const { return used > 0 || partly.has_value(); }
 };
 
 // The removal rule itself, over the item's layers as `next` yields them in
@@ -280,17 +281,15 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
 
 }  // namespace
 
-Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer,
-                                           double item, bool* usedLayer) {
+RemovalResult tInventoryItemHistoryList::SellItems(double quantity, Money total, LayerEnd from, LayerReach reach,
+                                                   double item) {
     OpenTable();
+    const bool fromFirst = from == LayerEnd::Oldest;
+    const bool oneLayer = reach == LayerReach::OneLayer;
+    RemovalResult out;
+    out.uncovered = quantity;
+    out.total = total;
     Removal r;
-    struct Tell {
-        const Removal& r;
-        bool* used;
-        ~Tell() {
-            if (used) *used = r.used > 0 || r.partly.has_value();
-        }
-    } tell{r, usedLayer};
     if (ws_) {
         auto& rows = held(item);
         size_t k = 0;
@@ -298,7 +297,8 @@ Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool
             if (k >= rows.size()) return std::nullopt;
             return fromFirst ? rows[k++] : rows[rows.size() - 1 - k++];
         };
-        const Money result = removeFromLayers(next, quantity, amount, oneLayer, r);
+        out.costPerUnit = removeFromLayers(next, out.uncovered, out.total, oneLayer, r);
+        out.usedLayer = r.usedLayer();
         auto note = [&](const Layer& l, std::vector<std::int64_t>& to) {
             if (l.HistoryID <= stored_) to.push_back(l.HistoryID);
         };
@@ -315,7 +315,7 @@ Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool
             for (size_t i = 0; i < r.used; ++i) note(rows[rows.size() - 1 - i], removed_);
             rows.resize(rows.size() - r.used);
         }
-        return result;
+        return out;
     }
     // Layers are read one at a time in the consuming direction, only as far
     // as the removal reaches (plus the one after, whose cost is returned);
@@ -330,38 +330,37 @@ Money tInventoryItemHistoryList::SellItems(double& quantity, Money& amount, bool
         used.push_back(l.HistoryID);
         return l;
     };
-    Money result;
     try {
-        result = removeFromLayers(next, quantity, amount, oneLayer, r);
+        out.costPerUnit = removeFromLayers(next, out.uncovered, out.total, oneLayer, r);
     } catch (...) {
         st.reset();
         throw;
     }
     st.reset();
+    out.usedLayer = r.usedLayer();
     used.resize(r.used);  // the ids met, in order: the first r.used were consumed
     for (std::int64_t id : used) statements_.get(sqlDelete_).bind(1, id).run();
     if (r.partly) statements_.get(sqlUpdate_).bindAll(r.partly->Quantity, r.partly->Amount.units(), r.partly->HistoryID).run();
-    return result;
+    return out;
 }
 
-void tInventoryItemHistoryList::GetNegAdjust(Money& costPerUnit, Money& amount, double quantity, bool fromFirst,
-                                             double item) {
+RemovalPreview tInventoryItemHistoryList::GetNegAdjust(double quantity, LayerEnd from, double item) {
     std::vector<Layer> rows = layers(item);
-    if (!fromFirst) std::reverse(rows.begin(), rows.end());
-    amount = Money();
-    costPerUnit = Money();
+    if (from == LayerEnd::Newest) std::reverse(rows.begin(), rows.end());
+    RemovalPreview out;
     for (const Layer& l : rows) {
         if (quantity >= l.Quantity) {
-            amount = Money::linear(amount, l.CostPerUnit, l.Quantity);
+            out.amount = Money::linear(out.amount, l.CostPerUnit, l.Quantity);
             quantity -= l.Quantity;
         } else {
-            costPerUnit = l.CostPerUnit;
-            amount = Money::linear(amount, l.CostPerUnit, quantity);
-            return;
+            out.costPerUnit = l.CostPerUnit;
+            out.amount = Money::linear(out.amount, l.CostPerUnit, quantity);
+            return out;
         }
     }
     // Past the end: the cost of the layer there.
-    if (!rows.empty()) costPerUnit = rows.back().CostPerUnit;
+    if (!rows.empty()) out.costPerUnit = rows.back().CostPerUnit;
+    return out;
 }
 
 }  // namespace arvo::costing

@@ -60,6 +60,29 @@ struct Layer {
     bool operator==(const Layer&) const = default;
 };
 
+// The end of an item's layers a method takes stock from: FIFO the oldest
+// layer first, LIFO the newest.
+enum class LayerEnd { Oldest, Newest };
+
+// How far one removal goes: through as many layers as it needs, or through
+// one layer at most (a transfer walks the source's layers one at a time so
+// that each arrives at the destination with its own unit cost).
+enum class LayerReach { AsNeeded, OneLayer };
+
+// What a removal did.
+struct RemovalResult {
+    Money total;            // the item's total under the method after the removal
+    double uncovered = 0;   // what the layers could not cover
+    Money costPerUnit;      // of the layer now current at the consuming end; 0 when none is left
+    bool usedLayer = false;  // a layer was used up or used partly (perhaps moving no measurable quantity)
+};
+
+// What a removal would do (the preview of the entry windows).
+struct RemovalPreview {
+    Money costPerUnit;  // of the layer the removal ends in, or of the last layer when it runs past them
+    Money amount;       // what it would take from the layers
+};
+
 // A hash of an item number for the in-memory maps of posting: the bits of
 // the double, mixed (0.0 and -0.0, equal as keys, hash alike).
 struct ItemHash {
@@ -89,32 +112,25 @@ public:
     void CloseTable();
 
     // Adds a layer of `quantity` (above 0) costing `amount` for the item.
-    // Returns the CostPerUnit of the item's first layer with fromFirst,
-    // else of its last (the one just added).
-    Money ReceiveItems(bool fromFirst, double quantity, Money amount, double item);
+    // Returns the CostPerUnit of the item's layer at `costAt`: the oldest
+    // layer's for FIFO, the newest (the one just added) for LIFO.
+    Money ReceiveItems(LayerEnd costAt, double quantity, Money amount, double item);
 
-    // Consumes layers of the item. On entry `amount` holds the item's total
-    // under this method, on exit the total after the removal; `quantity`
-    // comes back holding what the layers could not cover. A layer is used
+    // Removes `quantity` of the item from its layers, starting at `from`,
+    // given the item's total under this method before the removal. A layer is used
     // partly when it holds more than the quantity wanted by more than
     // arithmetic noise (sameQuantity), whatever its quantity rounded to four
     // decimals shows, so the layers keep every rest the stock keeps; a layer
     // the removal reaches exactly is used up, so no layer of quantity 0 is
-    // ever kept. With
-    // oneLayer at most one layer is used up. Returns the unit cost of the
-    // layer now current in the consuming direction, 0 when the item has none
-    // left. No layers, or a first layer without positive quantity (which
-    // this rule no longer leaves, but older data may hold): amount 0 and
-    // nothing consumed.
-    // `usedLayer` (may be null) tells whether a layer was used up or used
-    // partly: a layer may be used up and move no measurable quantity.
-    Money SellItems(double& quantity, Money& amount, bool fromFirst, bool oneLayer, double item,
-                    bool* usedLayer = nullptr);
+    // ever kept. The total comes down by each used-up layer's amount and by
+    // cost x quantity (rounded once) for a layer used partly. No layers, or
+    // a first layer without positive quantity (which this rule no longer
+    // leaves, but older data may hold): total 0 and nothing consumed.
+    RemovalResult SellItems(double quantity, Money total, LayerEnd from, LayerReach reach, double item);
 
     // Preview of removing `quantity` (positive) from the item's layers
-    // without changing them: the amount it would take and the unit cost it
-    // ends on. Compares quantities unrounded.
-    void GetNegAdjust(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, double item);
+    // without changing them. Compares quantities unrounded.
+    RemovalPreview GetNegAdjust(double quantity, LayerEnd from, double item);
 
     // The item's layers in HistoryID order.
     std::vector<Layer> layers(double item);

@@ -380,8 +380,8 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
         x.FIFOTotalAmount += A1;
         x.LIFOTotalAmount += A1;
         x.AvgTotalAmount += A1;
-        x.FIFOCostPerUnit = FifoList(facility).ReceiveItems(true, L, A1, item);
-        x.LIFOCostPerUnit = LifoList(facility).ReceiveItems(false, L, A1, item);
+        x.FIFOCostPerUnit = FifoList(facility).ReceiveItems(LayerEnd::Oldest, L, A1, item);
+        x.LIFOCostPerUnit = LifoList(facility).ReceiveItems(LayerEnd::Newest, L, A1, item);
         x.AVGCostPerUnit = x.AvgTotalAmount.divQty(x.QuantityOnHand);
     } else {
         x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
@@ -397,21 +397,20 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
     PostingItem x = requireItem(facility, item);
     ItemChange change{x, x};
 
-    Money t = x.FIFOTotalAmount;
-    double left = q;
-    Money cost = FifoList(facility).SellItems(left, t, true, false, item);
-    x.FIFOCostPerUnit = cost == Money() ? x.DefaultCost : cost;
-    x.FIFOTotalAmount = t;
+    const RemovalResult fifo = FifoList(facility).SellItems(q, x.FIFOTotalAmount, LayerEnd::Oldest,
+                                                            LayerReach::AsNeeded, item);
+    x.FIFOCostPerUnit = fifo.costPerUnit == Money() ? x.DefaultCost : fifo.costPerUnit;
+    x.FIFOTotalAmount = fifo.total;
 
-    t = x.LIFOTotalAmount;
-    double r = q;
-    cost = LifoList(facility).SellItems(r, t, false, false, item);
-    x.LIFOCostPerUnit = cost == Money() ? x.DefaultCost : cost;
+    const RemovalResult lifo = LifoList(facility).SellItems(q, x.LIFOTotalAmount, LayerEnd::Newest,
+                                                            LayerReach::AsNeeded, item);
+    x.LIFOCostPerUnit = lifo.costPerUnit == Money() ? x.DefaultCost : lifo.costPerUnit;
     // Only when the layers ran out is what is missing valued at the default
     // cost. A cost of 0 alone does not say so: a layer received at no cost
     // (a count or an addition at 0) returns 0 with older layers still below
     // it, whose worth the total must keep.
-    x.LIFOTotalAmount = cost != Money() || !(r > 0) ? t : x.DefaultCost.mulQty(r);
+    x.LIFOTotalAmount = lifo.costPerUnit != Money() || !(lifo.uncovered > 0) ? lifo.total
+                                                                              : x.DefaultCost.mulQty(lifo.uncovered);
 
     x.QuantityOnHand = x.QuantityOnHand - q;
     Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
@@ -429,15 +428,15 @@ ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, doub
     PostingItem x = requireItem(facility, item);
     ItemChange change{x, x};
 
-    Money t = x.FIFOTotalAmount;
-    double left = q;
-    x.FIFOCostPerUnit = FifoList(facility).SellItems(left, t, true, false, item);
-    x.FIFOTotalAmount = t;
+    const RemovalResult fifo = FifoList(facility).SellItems(q, x.FIFOTotalAmount, LayerEnd::Oldest,
+                                                            LayerReach::AsNeeded, item);
+    x.FIFOCostPerUnit = fifo.costPerUnit;
+    x.FIFOTotalAmount = fifo.total;
 
-    t = x.LIFOTotalAmount;
-    left = q;
-    x.LIFOCostPerUnit = LifoList(facility).SellItems(left, t, false, false, item);
-    x.LIFOTotalAmount = t;
+    const RemovalResult lifo = LifoList(facility).SellItems(q, x.LIFOTotalAmount, LayerEnd::Newest,
+                                                            LayerReach::AsNeeded, item);
+    x.LIFOCostPerUnit = lifo.costPerUnit;
+    x.LIFOTotalAmount = lifo.total;
 
     x.QuantityOnHand = x.QuantityOnHand - q;
     Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
@@ -468,13 +467,13 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
 
     struct Side {
         LayerMethod method;
-        bool fromFirst;
+        LayerEnd end;
         Money PostingItem::*total;
         Money PostingItem::*cost;
     };
     const Side sides[] = {
-        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
-        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
+        {LayerMethod::FIFO, LayerEnd::Oldest, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
+        {LayerMethod::LIFO, LayerEnd::Newest, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
     };
     double left = q;
     for (const Side& side : sides) {
@@ -482,18 +481,18 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
         auto& to = layers(destination, side.method);
         double e = D.QuantityOnHand;
         left = q;
-        double step = 0;
         // Nothing comes from layers when the source has no stock. The walk
         // goes on while it uses layers up, also one that held no measurable
         // quantity (older data may keep such a layer before the real ones).
         bool used = S.QuantityOnHand > 0;
         while (used && left > 0) {
-            Money t = S.*side.total;
-            const double before = left;
-            S.*side.cost = from.SellItems(left, t, side.fromFirst, true, item, &used);
-            const Money moved = S.*side.total - t;
-            S.*side.total = t;
-            step = before - left;
+            const RemovalResult r = from.SellItems(left, S.*side.total, side.end, LayerReach::OneLayer, item);
+            S.*side.cost = r.costPerUnit;
+            used = r.usedLayer;
+            const Money moved = S.*side.total - r.total;
+            S.*side.total = r.total;
+            const double step = left - r.uncovered;
+            left = r.uncovered;
             double u = step;
             Money m = moved;
             if (e < 0) {  // the destination is short: only what lies above zero enters its layers
@@ -502,7 +501,7 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             }
             if (u > 0) {
                 D.*side.total += m;
-                D.*side.cost = to.ReceiveItems(side.fromFirst, u, m, item);
+                D.*side.cost = to.ReceiveItems(side.end, u, m, item);
             }
             e += step;
         }
@@ -517,7 +516,7 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             S.*side.total = Money();
             if (u > 0) {
                 D.*side.total = Money::linear(D.*side.total, c, u);
-                D.*side.cost = layers(destination, side.method).ReceiveItems(side.fromFirst, u, c.mulQty(u), item);
+                D.*side.cost = layers(destination, side.method).ReceiveItems(side.end, u, c.mulQty(u), item);
             }
         }
     }
@@ -567,13 +566,13 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
 
     struct Side {
         LayerMethod method;
-        bool fromFirst;
+        LayerEnd end;
         Money PostingItem::*total;
         Money PostingItem::*cost;
     };
     const Side sides[] = {
-        {LayerMethod::FIFO, true, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
-        {LayerMethod::LIFO, false, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
+        {LayerMethod::FIFO, LayerEnd::Oldest, &PostingItem::FIFOTotalAmount, &PostingItem::FIFOCostPerUnit},
+        {LayerMethod::LIFO, LayerEnd::Newest, &PostingItem::LIFOTotalAmount, &PostingItem::LIFOCostPerUnit},
     };
     auto list = [&](LayerMethod m) -> tInventoryItemHistoryList& { return layers(facility, m); };
     double left = q;
@@ -584,12 +583,14 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
         bool used = true;  // as in TransferItemFromHistory: on while layers are used up
         while (left > 0 && used) {
             change.workingItem = F.ItemID;
-            Money a = F.*side.total;
-            const double before = left;
-            F.*side.cost = list(side.method).SellItems(left, a, side.fromFirst, true, F.ItemID, &used);
-            const Money moved = F.*side.total - a;
-            F.*side.total = a;
-            const double taken = before - left;  // units of F
+            const RemovalResult rm =
+                list(side.method).SellItems(left, F.*side.total, side.end, LayerReach::OneLayer, F.ItemID);
+            F.*side.cost = rm.costPerUnit;
+            used = rm.usedLayer;
+            const Money moved = F.*side.total - rm.total;
+            F.*side.total = rm.total;
+            const double taken = left - rm.uncovered;  // units of F
+            left = rm.uncovered;
             got = taken * F.SalesUnit / T.SalesUnit;  // units of T
             double u = got;
             Money m = moved;
@@ -600,7 +601,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             if (u > 0) {
                 T.*side.total += m;
                 change.workingItem = T.ItemID;
-                T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, m, T.ItemID);
+                T.*side.cost = list(side.method).ReceiveItems(side.end, u, m, T.ItemID);
             }
             r += got;
         }
@@ -618,7 +619,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             if (u > 0) {
                 change.workingItem = T.ItemID;
                 T.*side.total = Money::linear(T.*side.total, k, u);
-                T.*side.cost = list(side.method).ReceiveItems(side.fromFirst, u, k.mulQty(u), T.ItemID);
+                T.*side.cost = list(side.method).ReceiveItems(side.end, u, k.mulQty(u), T.ItemID);
             }
         }
     }
@@ -788,10 +789,9 @@ bool PostingContext::isSuperKid(double item, int facility) {
     return kids_->count({item, facility}) > 0;
 }
 
-void PostingContext::AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility,
-                                double item) {
-    layers(facility, fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO)
-        .GetNegAdjust(costPerUnit, amount, quantity, fromFirst, item);
+RemovalPreview PostingContext::AdjustItem(double quantity, LayerEnd from, int facility, double item) {
+    return layers(facility, from == LayerEnd::Oldest ? LayerMethod::FIFO : LayerMethod::LIFO)
+        .GetNegAdjust(quantity, from, item);
 }
 
 }  // namespace arvo::costing

@@ -204,8 +204,8 @@ public:
     // list is master data posting never writes: a working set reads it once.
     bool isSuperKid(double item, int facility);
 
-    // Removal preview on the item's FIFO (fromFirst) or LIFO layers.
-    void AdjustItem(Money& costPerUnit, Money& amount, double quantity, bool fromFirst, int facility, double item);
+    // Removal preview on the item's FIFO (from the oldest) or LIFO (from the newest) layers.
+    RemovalPreview AdjustItem(double quantity, LayerEnd from, int facility, double item);
 
     // Called after every automatic transfer record is written (tests use it
     // to count and to inject failures).

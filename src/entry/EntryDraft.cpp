@@ -126,7 +126,7 @@ std::optional<ItemInfo> itemInfo(LedgerService& ledger, int facility, double ite
     auto x = ledger.posting().GetItem(facility, item);
     if (!x) return std::nullopt;
     ItemInfo out;
-    out.status = x->ItemStatus;
+    out.status = store::itemState(x->ItemStatus);
     out.salesUnit = x->SalesUnit;
     out.values = x->values();
     auto st = ledger.database().prepare(
@@ -174,13 +174,12 @@ ValueSet previewRemoval(LedgerService& ledger, int facility, double item, const 
     ValueSet n;
     n.Qty = o.Qty - q;
     if (n.Qty <= 0) return n;
-    Money cost, amount;
-    ledger.posting().AdjustItem(cost, amount, q, true, facility, item);
-    n.CostPerFifo = cost;
-    n.AmtFifo = o.AmtFifo - amount;
-    ledger.posting().AdjustItem(cost, amount, q, false, facility, item);
-    n.CostPerLifo = cost;
-    n.AmtLifo = o.AmtLifo - amount;
+    const RemovalPreview fifo = ledger.posting().AdjustItem(q, LayerEnd::Oldest, facility, item);
+    n.CostPerFifo = fifo.costPerUnit;
+    n.AmtFifo = o.AmtFifo - fifo.amount;
+    const RemovalPreview lifo = ledger.posting().AdjustItem(q, LayerEnd::Newest, facility, item);
+    n.CostPerLifo = lifo.costPerUnit;
+    n.AmtLifo = o.AmtLifo - lifo.amount;
     n.CostPerAvg = o.CostPerAvg;
     n.AmtAvg = o.Qty > 0 ? Money::linear(o.AmtAvg, -o.CostPerAvg, q) : o.CostPerAvg.mulQty(n.Qty - o.Qty);
     return n;

@@ -26,6 +26,7 @@
 #include "costing/Ledger.h"
 #include "costing/LedgerTypes.h"
 #include "platform/DateTime.h"
+#include "store/ItemState.h"
 
 namespace arvo {
 class tInventory;
@@ -103,7 +104,7 @@ std::vector<FacilityChoice> allFacilities(costing::LedgerService& ledger);
 struct ItemInfo {
     std::string name;
     std::string mfgId;  // MfgsID
-    int status = 0;     // 0 active, 1 inactive, 2 dead
+    store::ItemState status = store::ItemState::Active;
     double salesUnit = 0;
     ValueSet values;    // the item's quantity and valuations now
 };

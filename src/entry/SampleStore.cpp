@@ -18,6 +18,7 @@
 #include "store/LocationList.h"
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
+#include "store/ItemState.h"
 
 namespace arvo::entry {
 
@@ -271,7 +272,7 @@ void writeMasterData(tInventory& inv, const SampleOptions& o, const std::vector<
                 x.ReOrderQty = p.isCase ? 4 : 24;
             }
             // A few items at each store have gone out of the range.
-            if (!p.isCase && p.fromCase == 0 && r.chance(2)) x.ItemStatus = 1;
+            if (!p.isCase && p.fromCase == 0 && r.chance(2)) x.ItemStatus = store::storedStatus(store::ItemState::Inactive);
             inv.ItemList->SaveItem(f, x, p.plu);
             ++s.itemRecords;
         }
@@ -335,7 +336,7 @@ private:
     int facility() { return r_.between(1, o_.facilities); }
 
     std::optional<PostingItem> item(int facility, double plu) { return p().GetItem(facility, plu); }
-    bool active(const std::optional<PostingItem>& x) { return x && x->ItemStatus == 0; }
+    bool active(const std::optional<PostingItem>& x) { return x && x->ItemStatus == store::storedStatus(store::ItemState::Active); }
 
     // Distinct item indexes.
     std::vector<size_t> pickItems(int count) {

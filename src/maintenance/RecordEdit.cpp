@@ -4,6 +4,7 @@
 
 #include "app/Inventory.h"
 #include "platform/Database.h"
+#include "store/ItemState.h"
 
 namespace arvo::maint {
 
@@ -121,7 +122,7 @@ double totalInUnit(std::int64_t total, double salesUnit) {
 
 std::optional<std::string> kidRefusal(tInventory& inv, int superItem, std::optional<int> facility,
                                       const store::tInventoryItem& item) {
-    if (item.ItemStatus != 0) return "This item is dead or inactive";
+    if (item.ItemStatus != store::storedStatus(store::ItemState::Active)) return "This item is dead or inactive";
     if (facility && *facility != item.FacilityID) return "Cannot use Items in a different Facility";
     const auto owner = inv.SuperItemList->SuperKidsList.SuperItemOf(item.ItemID, item.FacilityID);
     if (owner && *owner != superItem) return "This Item is already assigned to another Super Item";

@@ -13,6 +13,7 @@
 #include "store/LocationList.h"
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
+#include "store/ItemState.h"
 
 namespace arvo::maint {
 
@@ -212,7 +213,7 @@ std::int64_t duplicateRecord(tInventory& inv, Entity e, std::int64_t id64, bool 
             items.forEach({{"FacilityID", db::Value(id64)}}, [&](const store::RowReader& row) {
                 store::tInventoryItem i;
                 i.ReadFromDB(row);
-                if (i.ItemStatus != 1 && i.ItemStatus != 2) source.push_back(std::move(i));
+                if (store::itemState(i.ItemStatus) == store::ItemState::Active) source.push_back(std::move(i));
             });
             auto progress = makeProgress("Adding to Item List", 0, static_cast<long long>(source.size()));
             long long n = 0;

@@ -78,7 +78,7 @@ public:
     bool NotExport = false;
     OptTimestamp DateFrom, DateTo;
     double ReOrderFromID = 0;
-    int ItemStatus = 0;  // 0 Active, 1 Inactive, 2 Dead
+    int ItemStatus = 0;  // an ItemState (ItemState.h)
     OptTimestamp DateLastChanged;
     OptTimestamp DateLastSent;
     double OldItemID = 0;

@@ -33,16 +33,16 @@ class SellItemsTest : public CostingTest, public ::testing::WithParamInterface<S
 TEST_P(SellItemsTest, ConsumesLayersInTheMethodsOrder) {
     const SellCase& c = GetParam();
     auto& list = p().layers(1, c.fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO);
-    for (auto [q, a] : c.receipts) list.ReceiveItems(c.fromFirst, q, M(a), 100);
-    list.ReceiveItems(true, 9, M("9"), 200);  // another item's layer is never touched
+    const LayerEnd end = c.fromFirst ? LayerEnd::Oldest : LayerEnd::Newest;
+    for (auto [q, a] : c.receipts) list.ReceiveItems(end, q, M(a), 100);
+    list.ReceiveItems(LayerEnd::Oldest, 9, M("9"), 200);  // another item's layer is never touched
 
-    double q = c.quantity;
-    Money amount = M(c.amountIn);
-    Money cost = list.SellItems(q, amount, c.fromFirst, c.oneLayer, 100);
+    const RemovalResult r = list.SellItems(c.quantity, M(c.amountIn), end,
+                                           c.oneLayer ? LayerReach::OneLayer : LayerReach::AsNeeded, 100);
 
-    EXPECT_EQ(cost, M(c.cost));
-    EXPECT_EQ(amount, M(c.amountOut));
-    EXPECT_NEAR(q, c.quantityOut, 1e-12);
+    EXPECT_EQ(r.costPerUnit, M(c.cost));
+    EXPECT_EQ(r.total, M(c.amountOut));
+    EXPECT_NEAR(r.uncovered, c.quantityOut, 1e-12);
     EXPECT_TRUE(sameLayers(c.layers, list.layers(100)));
     EXPECT_TRUE(sameLayers({{9, "9", "1"}}, list.layers(200)));
 }
@@ -80,23 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CostingTest, FirstLayerWithoutPositiveQuantityConsumesNothing) {
     auto& list = p().FifoList(1);
-    list.ReceiveItems(true, 2, M("2"), 100);
+    list.ReceiveItems(LayerEnd::Oldest, 2, M("2"), 100);
     db().exec("UPDATE \"1.FIFOHistory\" SET Quantity = 0");
-    double q = 1;
-    Money amount = M("5");
-    EXPECT_EQ(list.SellItems(q, amount, true, false, 100), M("1"));
-    EXPECT_EQ(amount, Money());
-    EXPECT_EQ(q, 1);
+    const RemovalResult r = list.SellItems(1, M("5"), LayerEnd::Oldest, LayerReach::AsNeeded, 100);
+    EXPECT_EQ(r.costPerUnit, M("1"));
+    EXPECT_EQ(r.total, Money());
+    EXPECT_EQ(r.uncovered, 1);
+    EXPECT_FALSE(r.usedLayer);
     EXPECT_EQ(list.layers(100).size(), 1u);
 }
 
 TEST_F(CostingTest, ReceiveItemsReturnsTheOldestOrTheNewLayersCost) {
     auto& fifo = p().FifoList(3);
     auto& lifo = p().LifoList(3);
-    EXPECT_EQ(fifo.ReceiveItems(true, 4, M("10"), 7), M("2.5"));
-    EXPECT_EQ(fifo.ReceiveItems(true, 3, M("10"), 7), M("2.5")) << "the oldest layer's cost";
-    EXPECT_EQ(lifo.ReceiveItems(false, 4, M("10"), 7), M("2.5"));
-    EXPECT_EQ(lifo.ReceiveItems(false, 3, M("10"), 7), M("3.3333")) << "the new layer's cost";
+    EXPECT_EQ(fifo.ReceiveItems(LayerEnd::Oldest, 4, M("10"), 7), M("2.5"));
+    EXPECT_EQ(fifo.ReceiveItems(LayerEnd::Oldest, 3, M("10"), 7), M("2.5")) << "the oldest layer's cost";
+    EXPECT_EQ(lifo.ReceiveItems(LayerEnd::Newest, 4, M("10"), 7), M("2.5"));
+    EXPECT_EQ(lifo.ReceiveItems(LayerEnd::Newest, 3, M("10"), 7), M("3.3333")) << "the new layer's cost";
     EXPECT_TRUE(sameLayers({{4, "10", "2.5"}, {3, "10", "3.3333"}}, fifo.layers(7)));
     EXPECT_TRUE(db().tableExists("3.FIFOHistory"));
     EXPECT_TRUE(db().tableExists("3.LIFOHistory"));
@@ -117,13 +117,13 @@ class NegAdjustTest : public CostingTest, public ::testing::WithParamInterface<P
 TEST_P(NegAdjustTest, PreviewsWithoutChangingTheLayers) {
     const auto& c = GetParam();
     auto& list = p().layers(1, c.fromFirst ? LayerMethod::FIFO : LayerMethod::LIFO);
-    list.ReceiveItems(c.fromFirst, 5, M("5"), 100);
-    list.ReceiveItems(c.fromFirst, 5, M("10"), 100);
+    const LayerEnd end = c.fromFirst ? LayerEnd::Oldest : LayerEnd::Newest;
+    list.ReceiveItems(end, 5, M("5"), 100);
+    list.ReceiveItems(end, 5, M("10"), 100);
     auto before = list.layers(100);
-    Money cost, amount;
-    p().AdjustItem(cost, amount, c.quantity, c.fromFirst, 1, 100);
-    EXPECT_EQ(cost, M(c.cost));
-    EXPECT_EQ(amount, M(c.amount));
+    const RemovalPreview r = p().AdjustItem(c.quantity, end, 1, 100);
+    EXPECT_EQ(r.costPerUnit, M(c.cost));
+    EXPECT_EQ(r.amount, M(c.amount));
     EXPECT_EQ(list.layers(100), before);
 }
 

@@ -295,8 +295,8 @@ TEST_F(RecalcTest, WithoutAQualifyingGenerationTheWholeLedgerIsReplayedFromEmpty
     auto r = entry(EntryType::Receive, {receive(3, "9")}, at(5));  // before everything
     ASSERT_EQ(r.position, 16);
     // Stale layers that no entry made must not survive the replay.
-    p().FifoList(1).ReceiveItems(true, 4, M("4"), A);
-    p().FifoList(1).ReceiveItems(true, 4, M("4"), Z);
+    p().FifoList(1).ReceiveItems(LayerEnd::Oldest, 4, M("4"), A);
+    p().FifoList(1).ReceiveItems(LayerEnd::Oldest, 4, M("4"), Z);
     auto res = recalc.recalculatePending();
     EXPECT_FALSE(res.fromSnapshots);
     EXPECT_EQ(res.replayed, 16);

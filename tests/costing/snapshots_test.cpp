@@ -37,13 +37,10 @@ protected:
     void churn(double item, int round) {
         auto& fifo = p().FifoList(1);
         auto& lifo = p().LifoList(2);
-        fifo.ReceiveItems(true, 3 + round, M("7"), item);
-        lifo.ReceiveItems(false, 2, M("5"), item);
-        double q = 4;
-        Money a = M("100");
-        fifo.SellItems(q, a, true, false, item);
-        q = 1;
-        lifo.SellItems(q, a, false, false, item);
+        fifo.ReceiveItems(LayerEnd::Oldest, 3 + round, M("7"), item);
+        lifo.ReceiveItems(LayerEnd::Newest, 2, M("5"), item);
+        fifo.SellItems(4, M("100"), LayerEnd::Oldest, LayerReach::AsNeeded, item);
+        lifo.SellItems(1, M("100"), LayerEnd::Newest, LayerReach::AsNeeded, item);
         db().prepare("INSERT INTO tInventorySuperAutoTransferList (DateTime, FromItemID, ToItemID, FacilityID) "
                      "VALUES (?1, ?2, ?3, 1)")
             .bindAll(std::int64_t{round}, item, item + 1)
@@ -64,7 +61,7 @@ TEST_F(SnapshotTest, RevertGivesBackExactlyTheStateOfAGeneration) {
     const std::string s2 = layerState();
     roll();
     churn(5, 2);
-    p().FifoList(4).ReceiveItems(true, 1, M("1"), 5);  // a facility whose tables did not exist yet
+    p().FifoList(4).ReceiveItems(LayerEnd::Oldest, 1, M("1"), 5);  // a facility whose tables did not exist yet
     ASSERT_NE(layerState(), s2);
 
     ASSERT_TRUE(snap().RevertSnapShots(1));
@@ -84,9 +81,9 @@ TEST_F(SnapshotTest, RevertGivesBackExactlyTheStateOfAGeneration) {
 }
 
 TEST_F(SnapshotTest, TooFewGenerationsChangeNothing) {
-    p().FifoList(1).ReceiveItems(true, 1, M("1"), 5);
+    p().FifoList(1).ReceiveItems(LayerEnd::Oldest, 1, M("1"), 5);
     roll();
-    p().FifoList(1).ReceiveItems(true, 1, M("1"), 6);
+    p().FifoList(1).ReceiveItems(LayerEnd::Oldest, 1, M("1"), 6);
     const std::string before = dumpDatabase(db());
     EXPECT_FALSE(snap().RevertSnapShots(2));
     EXPECT_FALSE(snap().RevertSnapShots(0));
@@ -95,12 +92,11 @@ TEST_F(SnapshotTest, TooFewGenerationsChangeNothing) {
 
 TEST_F(SnapshotTest, FiveRollsKeepFourGenerationsAndPruneTheJournal) {
     auto& fifo = p().FifoList(1);
-    fifo.ReceiveItems(true, 1000, M("1000"), 5);
+    fifo.ReceiveItems(LayerEnd::Oldest, 1000, M("1000"), 5);
     std::vector<std::int64_t> ids;
     for (int i = 1; i <= 5; ++i) {
-        double q = 1;
-        Money a = M("1000");
-        fifo.SellItems(q, a, true, false, 5);  // one journaled update per round once a generation exists
+        // one journaled update per round once a generation exists
+        fifo.SellItems(1, M("1000"), LayerEnd::Oldest, LayerReach::AsNeeded, 5);
         ids.push_back(snap().TakeSnapShots(10 * i, i, makeTimestamp(2024, 1, i), 100 + i).GenerationID);
     }
     auto gens = snap().generations();
@@ -120,14 +116,11 @@ TEST_F(SnapshotTest, FiveRollsKeepFourGenerationsAndPruneTheJournal) {
 
 TEST_F(SnapshotTest, NothingIsJournaledBeforeTheFirstGenerationNorForNewRows) {
     auto& fifo = p().FifoList(1);
-    fifo.ReceiveItems(true, 10, M("10"), 5);
-    double q = 1;
-    Money a = M("10");
-    fifo.SellItems(q, a, true, false, 5);
+    fifo.ReceiveItems(LayerEnd::Oldest, 10, M("10"), 5);
+    fifo.SellItems(1, M("10"), LayerEnd::Oldest, LayerReach::AsNeeded, 5);
     roll();
-    fifo.ReceiveItems(true, 10, M("10"), 6);
-    q = 3;
-    fifo.SellItems(q, a, true, false, 6);  // a row born after the roll
+    fifo.ReceiveItems(LayerEnd::Oldest, 10, M("10"), 6);
+    fifo.SellItems(3, M("10"), LayerEnd::Oldest, LayerReach::AsNeeded, 6);  // a row born after the roll
     auto n = db().scalar("SELECT count(*) FROM \"1.FIFOHistory.SnapshotJournal\"");
     EXPECT_EQ(std::get<std::int64_t>(*n), 0);
 }

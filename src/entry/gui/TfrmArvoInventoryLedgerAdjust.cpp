@@ -63,7 +63,7 @@ ValueSet TfrmArvoInventoryLedgerAdjust::previewNew(const ValueSet& old) {
 std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item, int facility,
                                                                      const entry::ItemInfo& info,
                                                                      const ValueSet& old, const ValueSet&) {
-    if (info.status == 1 || info.status == 2) {
+    if (info.status != store::ItemState::Active) {
         LogMessageDlg("Item is inactive or dead.", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

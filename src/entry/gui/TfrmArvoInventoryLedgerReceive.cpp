@@ -73,7 +73,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerReceive::checkedLine(double ite
         refuse("Please enter Receive Quantity", ui->edtReceiveQty);
         return std::nullopt;
     }
-    if (info.status == 1 || info.status == 2) {
+    if (info.status != store::ItemState::Active) {
         LogMessageDlg("This item is dead or inactive", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

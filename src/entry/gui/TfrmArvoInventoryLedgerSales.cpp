@@ -48,7 +48,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSales::checkedLine(double item,
         refuse("Please enter a Sales Quantity", ui->edtSalesQty);
         return std::nullopt;
     }
-    if (info.status == 1 || info.status == 2) {
+    if (info.status != store::ItemState::Active) {
         LogMessageDlg("This item is inactive or dead", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

@@ -140,7 +140,7 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(doub
         refuse("Must enter a cost per unit", ui->edtCostPer);
         return std::nullopt;
     }
-    if (info.status == 1 || info.status == 2 || dest->status == 1 || dest->status == 2) {
+    if (info.status != store::ItemState::Active || dest->status != store::ItemState::Active) {
         LogMessageDlg("This item is inactive or dead", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

@@ -142,11 +142,11 @@ std::optional<LedgerLine> TfrmArvoInventoryLedgerTransfer::checkedLine(double it
         refuse("Must enter a cost per unit", ui->edtCostPer);
         return std::nullopt;
     }
-    if (info.status == 1 || info.status == 2) {
+    if (info.status != store::ItemState::Active) {
         LogMessageDlg("The from Item is inactive or dead", MsgType::Information, Btn::OK);
         return std::nullopt;
     }
-    if (dest->status == 1 || dest->status == 2) {
+    if (dest->status != store::ItemState::Active) {
         LogMessageDlg("The to Item is inactive or dead", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

@@ -70,7 +70,7 @@ ValueSet TfrmArvoInventoryPhysical::previewNew(const ValueSet& old) {
 std::optional<LedgerLine> TfrmArvoInventoryPhysical::checkedLine(double item, int facility,
                                                                  const entry::ItemInfo& info, const ValueSet& old,
                                                                  const ValueSet&) {
-    if (info.status == 1 || info.status == 2) {
+    if (info.status != store::ItemState::Active) {
         LogMessageDlg("Item is inactive or dead.", MsgType::Information, Btn::OK);
         return std::nullopt;
     }

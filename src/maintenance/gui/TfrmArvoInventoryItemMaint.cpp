@@ -28,6 +28,7 @@
 #include "store/SuperItemList.h"
 #include "store/VendorList.h"
 #include "ui_TfrmArvoInventoryItemMaint.h"
+#include "store/ItemState.h"
 
 namespace arvo::maint {
 
@@ -380,7 +381,7 @@ void TfrmArvoInventoryItemMaint::activate() {
     fillFromItem();
     applyItemType(false);
     applyPriceState();
-    if (item_.ItemStatus == 1 || item_.ItemStatus == 2) DisableForm();
+    if (store::itemState(item_.ItemStatus) != store::ItemState::Active) DisableForm();
     showLayers();
     updateNavButtons();
     if (ui->nbkItem->currentWidget() == ui->tabHistory) fillHistory();
@@ -667,22 +668,25 @@ void TfrmArvoInventoryItemMaint::updateNavButtons() {
 void TfrmArvoInventoryItemMaint::statusChosen(int index) {
     const int previous = shownStatus_;
     if (index == previous) return;
-    if (index == 0) {
+    using store::ItemState;
+    const bool wasActive = item_.ItemStatus == store::storedStatus(ItemState::Active);
+    if (store::itemState(index) == ItemState::Active) {
         EnableForm();
         applyPriceState();
         shownStatus_ = 0;
         dead_ = false;
-        statusChanged_ = item_.ItemStatus != 0;
+        statusChanged_ = !wasActive;
         return;
     }
-    const int answer = LogMessageDlg(index == 1 ? kInactiveQuestion : kDeadQuestion, MsgType::Warning, Btn::YesNo);
+    const bool dead = store::itemState(index) == ItemState::Dead;
+    const int answer = LogMessageDlg(!dead ? kInactiveQuestion : kDeadQuestion, MsgType::Warning, Btn::YesNo);
     if (answer != Mr::Yes) {
         ui->cbxItemStatus->setCurrentIndex(previous);
         return;
     }
     std::vector<std::string> reasons;
     try {
-        reasons = removalReasons(*InventoryObj, item_.FacilityID, item_.ItemID, item_.QuantityOnHand, index == 2);
+        reasons = removalReasons(*InventoryObj, item_.FacilityID, item_.ItemID, item_.QuantityOnHand, dead);
     } catch (const std::exception& e) {
         reasons.push_back(e.what());
     }
@@ -693,11 +697,11 @@ void TfrmArvoInventoryItemMaint::statusChosen(int index) {
         ui->cbxItemStatus->setCurrentIndex(0);
         shownStatus_ = 0;
         dead_ = false;
-        statusChanged_ = item_.ItemStatus != 0;
+        statusChanged_ = !wasActive;
         return;
     }
     shownStatus_ = index;
-    dead_ = index == 2;
+    dead_ = dead;
     statusChanged_ = index != item_.ItemStatus;
 }
 
