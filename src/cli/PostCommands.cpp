@@ -18,6 +18,7 @@
 #include "cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "entry/LineChecks.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
 #include "textio/TextFormat.h"
@@ -197,27 +198,9 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
     return rows;
 }
 
-bool inactive(const PostingItem& x) { return x.ItemStatus == 1 || x.ItemStatus == 2; }
-
-std::string notAt(double item, int facility) {
-    return "Item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
-}
-
-// The "Cost Per Unit = 0, continue?" question of the adjustment and physical
-// windows; true when the user goes on.
-bool zeroCostAccepted(MsgType type) {
-    return LogMessageDlg("Cost Per Unit = 0, continue?", type, Btn::YesNo) == Mr::Yes;
-}
-
-// The checks of the entry windows' Add, in their order; returns the message
-// of the first that fails, or the line to add.
-struct Checked {
-    std::string message;
-    std::optional<LedgerLine> line = std::nullopt;
-};
-
-Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInventory& inv) {
-    const Costing costing = p.costing();
+// The row as the fields of a line of its kind, for the shared line rules.
+entry::LineInput inputOf(const KindSpec& kind, const Row& row) {
+    entry::LineInput in;
     switch (kind.type) {
     case EntryType::Receive: {
         ReceiveLine l;
@@ -225,17 +208,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.Facility = integer(row["Facility"], "Facility");
         l.ReceiveQ = number(row["ReceiveQ"], "ReceiveQ");
         l.TotalAmount = money(row["TotalAmount"], "TotalAmount").value_or(Money());
-        if (l.ItemID == 0) return {"Please enter Item ID"};
-        if (l.Facility == 0) return {"Please enter Facility ID"};
-        if (l.ReceiveQ == 0) return {"Please enter Receive Quantity"};
-        if (l.ReceiveQ < 0) return {"Receive Quantity cannot be negative"};
-        // The receive window's total cost field takes no sign either.
-        if (l.TotalAmount < Money()) return {"Total Amount cannot be negative"};
-        auto x = p.GetItem(l.Facility, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.Facility)};
-        if (inactive(*x)) return {"This item is dead or inactive"};
-        l.Old = x->values();
-        return {{}, l};
+        in.line = l;
+        break;
     }
     case EntryType::Sales: {
         SalesLine l;
@@ -243,16 +217,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.SalesQty = number(row["SalesQty"], "SalesQty");
         l.SalesAmt = money(row["SalesAmt"], "SalesAmt").value_or(Money());
-        if (l.ItemID == 0) return {"Please enter an Item ID"};
-        if (l.FacilityID == 0) return {"Please enter a Facility ID"};
-        if (l.SalesQty == 0) return {"Please enter a Sales Quantity"};
-        // The sales window's field takes no sign; a return is a receipt or an adjustment.
-        if (l.SalesQty < 0) return {"Sales Quantity cannot be negative"};
-        auto x = p.GetItem(l.FacilityID, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.FacilityID)};
-        if (inactive(*x)) return {"This item is inactive or dead"};
-        l.Old = x->values();
-        return {{}, l};
+        in.line = l;
+        break;
     }
     case EntryType::Adjust: {
         AdjustLine l;
@@ -260,21 +226,9 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.Facility = integer(row["Facility"], "Facility");
         l.AdjustQ = number(row["AdjustQ"], "AdjustQ");
         l.Reason = trim(row["Reason"]);
-        auto cost = money(row["CostPer"], "CostPer");
-        if (l.ItemID == 0 || l.Facility == 0) return {"Must have a item and facility"};
-        auto x = p.GetItem(l.Facility, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.Facility)};
-        if (inactive(*x)) return {"Item is inactive or dead."};
-        if (l.AdjustQ == 0) return {"Adjust Quantity cannot be 0"};
-        if (l.Reason.empty()) return {"Must have a reason"};
-        if (store::textLength(l.Reason) > 30) return {"The reason is longer than its 30 characters"};
-        // The cost is entered only for an addition; otherwise the item's own cost applies.
-        l.CostPer = l.AdjustQ > 0 && cost ? *cost : currentCostMarker();
-        if (l.AdjustQ > 0 && cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        if (l.AdjustQ > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Error))
-            return {"Cost Per Unit = 0, continue? No"};
-        l.Old = x->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::Transfer: {
         TransferLine l;
@@ -282,42 +236,18 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.FromFacility = integer(row["FacilityID"], "FacilityID");
         l.ToFacility = integer(row["ToFacility"], "ToFacility");
         l.TransferQty = number(row["TransferQty"], "TransferQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        auto from = p.GetItem(l.FromFacility, l.ItemID);
-        auto to = p.GetItem(l.ToFacility, l.ItemID);
-        if (l.ItemID == 0 || !from || !to) return {"Not a valid from or to facility"};
-        if (l.FromFacility == l.ToFacility) return {"Can not transfer to same facility"};
-        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
-        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
-        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        // An empty cost stands for the source's current cost per unit.
-        l.CostPer = cost ? *cost : currentCostMarker();
-        const Money effective = cost ? *cost : from->costPerUnit(costing);
-        if ((from->QuantityOnHand <= 0 || from->QuantityOnHand < l.TransferQty) && effective == Money())
-            return {"Must enter a cost per unit"};
-        if (inactive(*from)) return {"The from Item is inactive or dead"};
-        if (inactive(*to)) return {"The to Item is inactive or dead"};
-        l.FromOld = from->values();
-        l.ToOld = to->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::Physical: {
         PhysicalLine l;
         l.ItemID = number(row["ItemID"], "ItemID");
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.New.Qty = number(row["NewQty"], "NewQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        if (l.ItemID == 0 || l.FacilityID == 0) return {"Must have a item and facility"};
-        auto x = p.GetItem(l.FacilityID, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.FacilityID)};
-        if (inactive(*x)) return {"Item is inactive or dead."};
-        if (l.New.Qty < 0 || (cost && *cost < Money())) return {"The count and the cost cannot be negative"};
-        // The cost field is editable only while the count is above 0.
-        l.CostPer = l.New.Qty > 0 && cost ? *cost : currentCostMarker();
-        if (l.New.Qty > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Warning))
-            return {"Cost Per Unit = 0, continue? No"};
-        l.Old = x->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::SuperManualTransfer: {
         SuperManualTransferLine l;
@@ -325,31 +255,33 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.ToItemID = number(row["ToItemID"], "ToItemID");
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.TransferQty = number(row["TransferQty"], "TransferQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        auto from = p.GetItem(l.FacilityID, l.FromItemID);
-        if (!from) return {"Not a valid Facility"};
-        auto to = p.GetItem(l.FacilityID, l.ToItemID);
-        auto& kids = inv.SuperItemList->SuperKidsList;
-        auto superOfFrom = kids.SuperItemOf(l.FromItemID, l.FacilityID);
-        if (!to || l.ToItemID == l.FromItemID || !superOfFrom ||
-            kids.SuperItemOf(l.ToItemID, l.FacilityID) != superOfFrom)
-            return {"Not a valid To Item"};
-        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
-        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
-        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        l.CostPer = cost ? *cost : currentCostMarker();
-        const Money effective = cost ? *cost : from->costPerUnit(costing);
-        if (from->QuantityOnHand <= 0 && effective == Money()) return {"Must enter a cost per unit"};
-        if (inactive(*from) || inactive(*to)) return {"This item is inactive or dead"};
-        for (const auto* x : {&*from, &*to})
-            if (!(x->SalesUnit > 0))
-                return {"Item " + itemIdText(x->ItemID) + " has no Quantity Sold In, so it cannot be converted"};
-        l.FromOld = from->values();
-        l.ToOld = to->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     }
-    return {"Unknown kind of entry"};
+    return in;
+}
+
+// The message of the first rule the row breaks, or the line to add. The
+// questions of the windows are asked on the terminal, but a fraction of a
+// unit of an item that is not scalable is taken only with --allow-fractions.
+struct Checked {
+    std::string message;
+    std::optional<LedgerLine> line = std::nullopt;
+};
+
+Checked checkRow(const KindSpec& kind, const Row& row, LedgerService& ledger, tInventory& inv, bool allowFractions) {
+    auto c = entry::checkLine(ledger, inv, inputOf(kind, row));
+    if (c.fault) return {c.fault->message};
+    for (const auto& q : c.questions) {
+        if (q.kind == entry::LineQuestion::Kind::Fraction) {
+            if (allowFractions) continue;
+            return {q.text + " No (--allow-fractions takes it)"};
+        }
+        if (LogMessageDlg(q.text, q.type, Btn::YesNo) != Mr::Yes) return {q.text + " No"};
+    }
+    return {{}, c.line};
 }
 
 // The key that makes two rows the same line in the windows (which edit the
@@ -374,6 +306,7 @@ struct PostArgs {
     std::string kind, file, at;
     bool header = false;
     bool recalc = false;
+    bool allowFractions = false;
 };
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
@@ -387,6 +320,8 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     post->add_option("FILE", args->file, "The lines, one per row")->required();
     post->add_option("--at", args->at, "Transaction date and time, \"YYYY-MM-DD HH:MM:SS\"")->required();
     post->add_flag("--header", args->header, "The first line names the fields (in any order)");
+    post->add_flag("--allow-fractions", args->allowFractions,
+                   "Take a fraction of a unit of an item that is not scalable");
     post->add_flag("--recalc", args->recalc, "Recalculate the inventory right away when the entry is back-dated");
     post->footer(
         "Columns: receive ItemID,Facility,ReceiveQ,TotalAmount; sales ItemID,FacilityID,SalesQty,SalesAmt;\n"
@@ -411,7 +346,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         for (const auto& row : rows) {
             Checked c;
             try {
-                c = checkRow(kind, row, ledger.posting(), inv);
+                c = checkRow(kind, row, ledger, inv, args->allowFractions);
             } catch (const BadValue& e) {
                 c.message = e.text;
             }
