@@ -18,6 +18,7 @@
 #include "cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "entry/EntryDraft.h"
 #include "entry/LineChecks.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
@@ -284,24 +285,6 @@ Checked checkRow(const KindSpec& kind, const Row& row, LedgerService& ledger, tI
     return {{}, c.line};
 }
 
-// The key that makes two rows the same line in the windows (which edit the
-// existing line instead of adding a second).
-std::string lineIdentity(const LedgerLine& line) {
-    return std::visit(
-        [](const auto& l) -> std::string {
-            using T = std::decay_t<decltype(l)>;
-            if constexpr (std::is_same_v<T, TransferLine>)
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.FromFacility) + "/" + std::to_string(l.ToFacility);
-            else if constexpr (std::is_same_v<T, SuperManualTransferLine>)
-                return itemIdText(l.FromItemID) + "/" + itemIdText(l.ToItemID) + "/" + std::to_string(l.FacilityID);
-            else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>)
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.Facility);
-            else
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.FacilityID);
-        },
-        line);
-}
-
 struct PostArgs {
     std::string kind, file, at;
     bool header = false;
@@ -341,8 +324,8 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         if (rows.empty() && bad.empty())
             throw std::runtime_error("\"" + args->file + "\" has no lines to post; nothing was posted");
 
-        std::vector<LedgerLine> lines;
-        std::map<std::string, int> seen;  // line identity -> file line
+        entry::EntryDraft draft(kind.type);
+        std::map<size_t, int> fileLineOf;  // draft line -> file line
         for (const auto& row : rows) {
             Checked c;
             try {
@@ -350,15 +333,16 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             } catch (const BadValue& e) {
                 c.message = e.text;
             }
-            if (c.line) {
-                auto [it, fresh] = seen.emplace(lineIdentity(*c.line), row.lineNo);
-                if (!fresh) c.message = "the same item and facility as line " + std::to_string(it->second);
-            }
+            // A window edits the line of the same item and facility; a file
+            // that names it twice is more likely wrong than meant.
+            if (c.line)
+                if (auto same = draft.find(*c.line))
+                    c.message = "the same item and facility as line " + std::to_string(fileLineOf[*same]);
             if (!c.message.empty()) {
                 bad.push_back("line " + std::to_string(row.lineNo) + ": " + c.message);
                 continue;
             }
-            lines.push_back(*c.line);
+            fileLineOf[draft.put(*c.line).first] = row.lineNo;
         }
         if (!bad.empty()) {
             std::sort(bad.begin(), bad.end(), [](const std::string& a, const std::string& b) {
@@ -371,18 +355,13 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             return;
         }
 
-        auto& database = inv.session().db();
-        db::Transaction tx(database);
-        auto h = ledger.createEntry(kind.type, std::nullopt, *at);
-        for (auto& l : lines) ledger.addLine(h.LedgerID, l);
-        // Raising the stored marker in the same transaction as the entry means
-        // a back-dated entry can never be forgotten, even by a crash.
-        CommitResult r = commitAndMark(ledger, h.LedgerID);
-        tx.commit();
-
-        std::cout << "Posted entry " << h.LedgerID << " (" << h.Descriptor << ") at "
-                  << formatTimestamp(*ledger.header(h.LedgerID)->DateTime) << " with " << lines.size()
-                  << (lines.size() == 1 ? " line" : " lines") << ".\n";
+        // The road of the windows: one transaction for the entry and its
+        // lines, the marker raised with them when the entry is back-dated.
+        const entry::PostedEntry posted = entry::postDraft(ledger, draft, *at);
+        const CommitResult& r = posted.result;
+        std::cout << "Posted entry " << posted.ledgerId << " (" << defaultDescriptor(kind.type) << ") at "
+                  << formatTimestamp(posted.dateTime) << " with " << draft.size()
+                  << (draft.size() == 1 ? " line" : " lines") << ".\n";
         if (r.rolled) std::cout << "Snapshots rolled at " << r.ledgerCount << " entries.\n";
         if (r.backdated) {
             std::cout << "The entry is dated before the latest transaction: it is number " << r.position << " of "
