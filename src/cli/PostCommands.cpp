@@ -3,7 +3,13 @@
 // checks and messages, then created and committed in one transaction
 // through the same ledger service the windows use. Any bad row refuses the
 // whole entry and nothing is written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -22,6 +28,7 @@
 #include "entry/LineChecks.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
+#include "textio/KDB2Text.h"
 #include "textio/TextFormat.h"
 
 namespace arvo::cli {
@@ -61,8 +68,9 @@ std::string trim(const std::string& s) {
 }
 
 // One line of the file: fields separated by commas, each optionally in
-// double quotes (a doubled quote inside stands for one).
-std::vector<std::string> splitLine(const std::string& line) {
+// double quotes (a doubled quote inside stands for one). `unclosed` tells
+// of a quote left open at the end of the line.
+std::vector<std::string> splitLine(const std::string& line, bool& unclosed) {
     std::vector<std::string> out;
     std::string cur;
     bool quoted = false, wasQuoted = false;
@@ -89,7 +97,57 @@ std::vector<std::string> splitLine(const std::string& line) {
         }
     }
     out.push_back(wasQuoted ? cur : trim(cur));
+    unclosed = quoted;
     return out;
+}
+
+// The input's bytes, read whole before the store is opened (and so before
+// its write lock is taken): a regular file, links followed, or "-" for
+// standard input. A device, a FIFO or a socket is refused without being
+// read, and so is a line longer than the text import takes, so that no
+// input can keep the command reading without bound.
+std::string readInput(const std::string& file) {
+    const std::string name = file == "-" ? std::string("standard input") : "\"" + file + "\"";
+    int fd = 0;
+    if (file != "-") {
+        // Not blocking on open: a FIFO without a writer is refused, not waited for.
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("Cannot read the file " + name + ": " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
+            ::close(fd);
+            if (folder) throw std::runtime_error(name + " is a folder, not a file of lines");
+            throw std::runtime_error(name + " is not a regular file; give a file, or - for standard input");
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    std::string bytes;
+    std::vector<char> buf(1 << 16);
+    size_t lineLength = 0, lineNo = 1;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = std::strerror(errno);
+            if (fd != 0) ::close(fd);
+            throw std::runtime_error("Cannot read " + name + ": " + why);
+        }
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[static_cast<size_t>(i)] == '\n') {
+                ++lineNo;
+                lineLength = 0;
+            } else if (++lineLength > textio::kMaxLineBytes) {
+                if (fd != 0) ::close(fd);
+                throw std::runtime_error("Line " + std::to_string(lineNo) + " of " + name + " is longer than " +
+                                         std::to_string(textio::kMaxLineBytes) + " bytes; nothing was posted");
+            }
+        }
+        bytes.append(buf.data(), static_cast<size_t>(n));
+    }
+    if (fd != 0) ::close(fd);
+    return bytes;
 }
 
 struct BadValue {
@@ -143,15 +201,9 @@ struct Row {
 // collects per-row shape problems in `bad`.
 std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool header,
                           std::vector<std::string>& bad) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw std::runtime_error("\"" + file + "\" is a folder, not a file of lines");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read the file \"" + file + "\"");
     // Read as the text files are: UTF-8, or Windows-1252 when the file as a
     // whole is not valid UTF-8, so that no text that is not UTF-8 is stored.
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("Cannot read the file \"" + file + "\"");
+    std::string bytes = readInput(file);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     std::istringstream text(textio::toUtf8(bytes));
     std::vector<const char*> order = kind.columns;
@@ -164,7 +216,17 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trim(line).empty()) continue;
-        auto fields = splitLine(line);
+        bool unclosed = false;
+        auto fields = splitLine(line, unclosed);
+        // A NUL is no text, and an open quote would swallow the separators after it.
+        if (line.find('\0') != std::string::npos || unclosed) {
+            if (!headerRead)
+                throw std::runtime_error(std::string("The header line ") +
+                                         (unclosed ? "leaves a quote open" : "holds a NUL byte"));
+            bad.push_back("line " + std::to_string(lineNo) + ": " +
+                          (unclosed ? "a quote is left open" : "a NUL byte, which no text holds"));
+            continue;
+        }
         if (!headerRead) {
             headerRead = true;
             order.clear();
@@ -174,6 +236,8 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
                 if (it == kind.columns.end())
                     throw std::runtime_error("The header names \"" + name + "\", which is not a field of " +
                                              kind.word + " lines");
+                if (std::find(order.begin(), order.end(), *it) != order.end())
+                    throw std::runtime_error("The header names " + std::string(*it) + " twice");
                 order.push_back(*it);
             }
             for (size_t c = 0; c < required; ++c)
@@ -290,6 +354,7 @@ struct PostArgs {
     bool header = false;
     bool recalc = false;
     bool allowFractions = false;
+    bool future = false;
 };
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
@@ -300,9 +365,10 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     post->add_option("KIND", args->kind, "receive, sales, adjust, transfer, physical or supertransfer")
         ->required()
         ->check(CLI::IsMember(words));
-    post->add_option("FILE", args->file, "The lines, one per row")->required();
+    post->add_option("FILE", args->file, "The lines, one per row (- reads standard input)")->required();
     post->add_option("--at", args->at, "Transaction date and time, \"YYYY-MM-DD HH:MM:SS\"")->required();
     post->add_flag("--header", args->header, "The first line names the fields (in any order)");
+    post->add_flag("--future", args->future, "Take a time more than a day ahead of the clock");
     post->add_flag("--allow-fractions", args->allowFractions,
                    "Take a fraction of a unit of an item that is not scalable");
     post->add_flag("--recalc", args->recalc, "Recalculate the inventory right away when the entry is back-dated");
@@ -316,13 +382,19 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
                                              [&](const KindSpec& k) { return args->kind == k.word; });
         auto at = parseTimestamp(args->at);
         if (!at) throw std::runtime_error("--at: \"" + args->at + "\" is not a date and time");
+        // Every entry after one dated far ahead would be back-dated.
+        if (*at > nowTimestamp() + kMsPerDay && !args->future)
+            throw std::runtime_error("--at: " + args->at +
+                                     " is more than a day ahead of the clock; add --future to post it");
 
-        tInventory& inv = ctx.inventory(/*writes=*/true);
-        LedgerService ledger(inv);
+        // The whole input is read and its shape checked before the store is opened for writing.
         std::vector<std::string> bad;
         auto rows = readRows(args->file, kind, args->header, bad);
         if (rows.empty() && bad.empty())
             throw std::runtime_error("\"" + args->file + "\" has no lines to post; nothing was posted");
+
+        tInventory& inv = ctx.inventory(/*writes=*/true);
+        LedgerService ledger(inv);
 
         entry::EntryDraft draft(kind.type);
         std::map<size_t, int> fileLineOf;  // draft line -> file line
