@@ -3,7 +3,13 @@
 // checks and messages, then created and committed in one transaction
 // through the same ledger service the windows use. Any bad row refuses the
 // whole entry and nothing is written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -18,8 +24,11 @@
 #include "cli/Cli.h"
 #include "costing/Ledger.h"
 #include "costing/Recalculate.h"
+#include "entry/EntryDraft.h"
+#include "entry/LineChecks.h"
 #include "store/Catalogue.h"
 #include "store/SuperItemList.h"
+#include "textio/KDB2Text.h"
 #include "textio/TextFormat.h"
 #include "store/ItemState.h"
 
@@ -60,8 +69,9 @@ std::string trim(const std::string& s) {
 }
 
 // One line of the file: fields separated by commas, each optionally in
-// double quotes (a doubled quote inside stands for one).
-std::vector<std::string> splitLine(const std::string& line) {
+// double quotes (a doubled quote inside stands for one). `unclosed` tells
+// of a quote left open at the end of the line.
+std::vector<std::string> splitLine(const std::string& line, bool& unclosed) {
     std::vector<std::string> out;
     std::string cur;
     bool quoted = false, wasQuoted = false;
@@ -88,7 +98,57 @@ std::vector<std::string> splitLine(const std::string& line) {
         }
     }
     out.push_back(wasQuoted ? cur : trim(cur));
+    unclosed = quoted;
     return out;
+}
+
+// The input's bytes, read whole before the store is opened (and so before
+// its write lock is taken): a regular file, links followed, or "-" for
+// standard input. A device, a FIFO or a socket is refused without being
+// read, and so is a line longer than the text import takes, so that no
+// input can keep the command reading without bound.
+std::string readInput(const std::string& file) {
+    const std::string name = file == "-" ? std::string("standard input") : "\"" + file + "\"";
+    int fd = 0;
+    if (file != "-") {
+        // Not blocking on open: a FIFO without a writer is refused, not waited for.
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("Cannot read the file " + name + ": " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
+            ::close(fd);
+            if (folder) throw std::runtime_error(name + " is a folder, not a file of lines");
+            throw std::runtime_error(name + " is not a regular file; give a file, or - for standard input");
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    std::string bytes;
+    std::vector<char> buf(1 << 16);
+    size_t lineLength = 0, lineNo = 1;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = std::strerror(errno);
+            if (fd != 0) ::close(fd);
+            throw std::runtime_error("Cannot read " + name + ": " + why);
+        }
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[static_cast<size_t>(i)] == '\n') {
+                ++lineNo;
+                lineLength = 0;
+            } else if (++lineLength > textio::kMaxLineBytes) {
+                if (fd != 0) ::close(fd);
+                throw std::runtime_error("Line " + std::to_string(lineNo) + " of " + name + " is longer than " +
+                                         std::to_string(textio::kMaxLineBytes) + " bytes; nothing was posted");
+            }
+        }
+        bytes.append(buf.data(), static_cast<size_t>(n));
+    }
+    if (fd != 0) ::close(fd);
+    return bytes;
 }
 
 struct BadValue {
@@ -142,15 +202,9 @@ struct Row {
 // collects per-row shape problems in `bad`.
 std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool header,
                           std::vector<std::string>& bad) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw std::runtime_error("\"" + file + "\" is a folder, not a file of lines");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read the file \"" + file + "\"");
     // Read as the text files are: UTF-8, or Windows-1252 when the file as a
     // whole is not valid UTF-8, so that no text that is not UTF-8 is stored.
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("Cannot read the file \"" + file + "\"");
+    std::string bytes = readInput(file);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     std::istringstream text(textio::toUtf8(bytes));
     std::vector<const char*> order = kind.columns;
@@ -163,7 +217,17 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trim(line).empty()) continue;
-        auto fields = splitLine(line);
+        bool unclosed = false;
+        auto fields = splitLine(line, unclosed);
+        // A NUL is no text, and an open quote would swallow the separators after it.
+        if (line.find('\0') != std::string::npos || unclosed) {
+            if (!headerRead)
+                throw std::runtime_error(std::string("The header line ") +
+                                         (unclosed ? "leaves a quote open" : "holds a NUL byte"));
+            bad.push_back("line " + std::to_string(lineNo) + ": " +
+                          (unclosed ? "a quote is left open" : "a NUL byte, which no text holds"));
+            continue;
+        }
         if (!headerRead) {
             headerRead = true;
             order.clear();
@@ -173,6 +237,8 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
                 if (it == kind.columns.end())
                     throw std::runtime_error("The header names \"" + name + "\", which is not a field of " +
                                              kind.word + " lines");
+                if (std::find(order.begin(), order.end(), *it) != order.end())
+                    throw std::runtime_error("The header names " + std::string(*it) + " twice");
                 order.push_back(*it);
             }
             for (size_t c = 0; c < required; ++c)
@@ -198,27 +264,9 @@ std::vector<Row> readRows(const std::string& file, const KindSpec& kind, bool he
     return rows;
 }
 
-bool inactive(const PostingItem& x) { return store::itemState(x.ItemStatus) != store::ItemState::Active; }
-
-std::string notAt(double item, int facility) {
-    return "Item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
-}
-
-// The "Cost Per Unit = 0, continue?" question of the adjustment and physical
-// windows; true when the user goes on.
-bool zeroCostAccepted(MsgType type) {
-    return LogMessageDlg("Cost Per Unit = 0, continue?", type, Btn::YesNo) == Mr::Yes;
-}
-
-// The checks of the entry windows' Add, in their order; returns the message
-// of the first that fails, or the line to add.
-struct Checked {
-    std::string message;
-    std::optional<LedgerLine> line = std::nullopt;
-};
-
-Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInventory& inv) {
-    const Costing costing = p.costing();
+// The row as the fields of a line of its kind, for the shared line rules.
+entry::LineInput inputOf(const KindSpec& kind, const Row& row) {
+    entry::LineInput in;
     switch (kind.type) {
     case EntryType::Receive: {
         ReceiveLine l;
@@ -226,17 +274,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.Facility = integer(row["Facility"], "Facility");
         l.ReceiveQ = number(row["ReceiveQ"], "ReceiveQ");
         l.TotalAmount = money(row["TotalAmount"], "TotalAmount").value_or(Money());
-        if (l.ItemID == 0) return {"Please enter Item ID"};
-        if (l.Facility == 0) return {"Please enter Facility ID"};
-        if (l.ReceiveQ == 0) return {"Please enter Receive Quantity"};
-        if (l.ReceiveQ < 0) return {"Receive Quantity cannot be negative"};
-        // The receive window's total cost field takes no sign either.
-        if (l.TotalAmount < Money()) return {"Total Amount cannot be negative"};
-        auto x = p.GetItem(l.Facility, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.Facility)};
-        if (inactive(*x)) return {"This item is dead or inactive"};
-        l.Old = x->values();
-        return {{}, l};
+        in.line = l;
+        break;
     }
     case EntryType::Sales: {
         SalesLine l;
@@ -244,16 +283,8 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.SalesQty = number(row["SalesQty"], "SalesQty");
         l.SalesAmt = money(row["SalesAmt"], "SalesAmt").value_or(Money());
-        if (l.ItemID == 0) return {"Please enter an Item ID"};
-        if (l.FacilityID == 0) return {"Please enter a Facility ID"};
-        if (l.SalesQty == 0) return {"Please enter a Sales Quantity"};
-        // The sales window's field takes no sign; a return is a receipt or an adjustment.
-        if (l.SalesQty < 0) return {"Sales Quantity cannot be negative"};
-        auto x = p.GetItem(l.FacilityID, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.FacilityID)};
-        if (inactive(*x)) return {"This item is inactive or dead"};
-        l.Old = x->values();
-        return {{}, l};
+        in.line = l;
+        break;
     }
     case EntryType::Adjust: {
         AdjustLine l;
@@ -261,21 +292,9 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.Facility = integer(row["Facility"], "Facility");
         l.AdjustQ = number(row["AdjustQ"], "AdjustQ");
         l.Reason = trim(row["Reason"]);
-        auto cost = money(row["CostPer"], "CostPer");
-        if (l.ItemID == 0 || l.Facility == 0) return {"Must have a item and facility"};
-        auto x = p.GetItem(l.Facility, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.Facility)};
-        if (inactive(*x)) return {"Item is inactive or dead."};
-        if (l.AdjustQ == 0) return {"Adjust Quantity cannot be 0"};
-        if (l.Reason.empty()) return {"Must have a reason"};
-        if (store::textLength(l.Reason) > 30) return {"The reason is longer than its 30 characters"};
-        // The cost is entered only for an addition; otherwise the item's own cost applies.
-        l.CostPer = l.AdjustQ > 0 && cost ? *cost : currentCostMarker();
-        if (l.AdjustQ > 0 && cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        if (l.AdjustQ > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Error))
-            return {"Cost Per Unit = 0, continue? No"};
-        l.Old = x->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::Transfer: {
         TransferLine l;
@@ -283,42 +302,18 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.FromFacility = integer(row["FacilityID"], "FacilityID");
         l.ToFacility = integer(row["ToFacility"], "ToFacility");
         l.TransferQty = number(row["TransferQty"], "TransferQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        auto from = p.GetItem(l.FromFacility, l.ItemID);
-        auto to = p.GetItem(l.ToFacility, l.ItemID);
-        if (l.ItemID == 0 || !from || !to) return {"Not a valid from or to facility"};
-        if (l.FromFacility == l.ToFacility) return {"Can not transfer to same facility"};
-        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
-        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
-        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        // An empty cost stands for the source's current cost per unit.
-        l.CostPer = cost ? *cost : currentCostMarker();
-        const Money effective = cost ? *cost : from->costPerUnit(costing);
-        if ((from->QuantityOnHand <= 0 || from->QuantityOnHand < l.TransferQty) && effective == Money())
-            return {"Must enter a cost per unit"};
-        if (inactive(*from)) return {"The from Item is inactive or dead"};
-        if (inactive(*to)) return {"The to Item is inactive or dead"};
-        l.FromOld = from->values();
-        l.ToOld = to->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::Physical: {
         PhysicalLine l;
         l.ItemID = number(row["ItemID"], "ItemID");
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.New.Qty = number(row["NewQty"], "NewQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        if (l.ItemID == 0 || l.FacilityID == 0) return {"Must have a item and facility"};
-        auto x = p.GetItem(l.FacilityID, l.ItemID);
-        if (!x) return {notAt(l.ItemID, l.FacilityID)};
-        if (inactive(*x)) return {"Item is inactive or dead."};
-        if (l.New.Qty < 0 || (cost && *cost < Money())) return {"The count and the cost cannot be negative"};
-        // The cost field is editable only while the count is above 0.
-        l.CostPer = l.New.Qty > 0 && cost ? *cost : currentCostMarker();
-        if (l.New.Qty > 0 && cost && *cost == Money() && !zeroCostAccepted(MsgType::Warning))
-            return {"Cost Per Unit = 0, continue? No"};
-        l.Old = x->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     case EntryType::SuperManualTransfer: {
         SuperManualTransferLine l;
@@ -326,55 +321,41 @@ Checked checkRow(const KindSpec& kind, const Row& row, PostingContext& p, tInven
         l.ToItemID = number(row["ToItemID"], "ToItemID");
         l.FacilityID = integer(row["FacilityID"], "FacilityID");
         l.TransferQty = number(row["TransferQty"], "TransferQty");
-        auto cost = money(row["CostPer"], "CostPer");
-        auto from = p.GetItem(l.FacilityID, l.FromItemID);
-        if (!from) return {"Not a valid Facility"};
-        auto to = p.GetItem(l.FacilityID, l.ToItemID);
-        auto& kids = inv.SuperItemList->SuperKidsList;
-        auto superOfFrom = kids.SuperItemOf(l.FromItemID, l.FacilityID);
-        if (!to || l.ToItemID == l.FromItemID || !superOfFrom ||
-            kids.SuperItemOf(l.ToItemID, l.FacilityID) != superOfFrom)
-            return {"Not a valid To Item"};
-        if (l.TransferQty == 0) return {"Transfer Quantity cannot be 0"};
-        if (l.TransferQty < 0) return {"Transfer Quantity cannot be negative"};
-        if (cost && *cost < Money()) return {"Cost Per Unit cannot be negative"};
-        l.CostPer = cost ? *cost : currentCostMarker();
-        const Money effective = cost ? *cost : from->costPerUnit(costing);
-        if (from->QuantityOnHand <= 0 && effective == Money()) return {"Must enter a cost per unit"};
-        if (inactive(*from) || inactive(*to)) return {"This item is inactive or dead"};
-        for (const auto* x : {&*from, &*to})
-            if (!(x->SalesUnit > 0))
-                return {"Item " + itemIdText(x->ItemID) + " has no Quantity Sold In, so it cannot be converted"};
-        l.FromOld = from->values();
-        l.ToOld = to->values();
-        return {{}, l};
+        in.cost = money(row["CostPer"], "CostPer");
+        in.line = l;
+        break;
     }
     }
-    return {"Unknown kind of entry"};
+    return in;
 }
 
-// The key that makes two rows the same line in the windows (which edit the
-// existing line instead of adding a second).
-std::string lineIdentity(const LedgerLine& line) {
-    return std::visit(
-        [](const auto& l) -> std::string {
-            using T = std::decay_t<decltype(l)>;
-            if constexpr (std::is_same_v<T, TransferLine>)
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.FromFacility) + "/" + std::to_string(l.ToFacility);
-            else if constexpr (std::is_same_v<T, SuperManualTransferLine>)
-                return itemIdText(l.FromItemID) + "/" + itemIdText(l.ToItemID) + "/" + std::to_string(l.FacilityID);
-            else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>)
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.Facility);
-            else
-                return itemIdText(l.ItemID) + "/" + std::to_string(l.FacilityID);
-        },
-        line);
+// The message of the first rule the row breaks, or the line to add. The
+// questions of the windows are asked on the terminal, but a fraction of a
+// unit of an item that is not scalable is taken only with --allow-fractions.
+struct Checked {
+    std::string message;
+    std::optional<LedgerLine> line = std::nullopt;
+};
+
+Checked checkRow(const KindSpec& kind, const Row& row, LedgerService& ledger, tInventory& inv, bool allowFractions) {
+    auto c = entry::checkLine(ledger, inv, inputOf(kind, row));
+    if (c.fault) return {c.fault->message};
+    for (const auto& q : c.questions) {
+        if (q.kind == entry::LineQuestion::Kind::Fraction) {
+            if (allowFractions) continue;
+            return {q.text + " No (--allow-fractions takes it)"};
+        }
+        if (LogMessageDlg(q.text, q.type, Btn::YesNo) != Mr::Yes) return {q.text + " No"};
+    }
+    return {{}, c.line};
 }
 
 struct PostArgs {
     std::string kind, file, at;
     bool header = false;
     bool recalc = false;
+    bool allowFractions = false;
+    bool future = false;
 };
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
@@ -385,9 +366,12 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     post->add_option("KIND", args->kind, "receive, sales, adjust, transfer, physical or supertransfer")
         ->required()
         ->check(CLI::IsMember(words));
-    post->add_option("FILE", args->file, "The lines, one per row")->required();
+    post->add_option("FILE", args->file, "The lines, one per row (- reads standard input)")->required();
     post->add_option("--at", args->at, "Transaction date and time, \"YYYY-MM-DD HH:MM:SS\"")->required();
     post->add_flag("--header", args->header, "The first line names the fields (in any order)");
+    post->add_flag("--future", args->future, "Take a time more than a day ahead of the clock");
+    post->add_flag("--allow-fractions", args->allowFractions,
+                   "Take a fraction of a unit of an item that is not scalable");
     post->add_flag("--recalc", args->recalc, "Recalculate the inventory right away when the entry is back-dated");
     post->footer(
         "Columns: receive ItemID,Facility,ReceiveQ,TotalAmount; sales ItemID,FacilityID,SalesQty,SalesAmt;\n"
@@ -399,32 +383,39 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
                                              [&](const KindSpec& k) { return args->kind == k.word; });
         auto at = parseTimestamp(args->at);
         if (!at) throw std::runtime_error("--at: \"" + args->at + "\" is not a date and time");
+        // Every entry after one dated far ahead would be back-dated.
+        if (*at > nowTimestamp() + kMsPerDay && !args->future)
+            throw std::runtime_error("--at: " + args->at +
+                                     " is more than a day ahead of the clock; add --future to post it");
 
-        tInventory& inv = ctx.inventory(/*writes=*/true);
-        LedgerService ledger(inv);
+        // The whole input is read and its shape checked before the store is opened for writing.
         std::vector<std::string> bad;
         auto rows = readRows(args->file, kind, args->header, bad);
         if (rows.empty() && bad.empty())
             throw std::runtime_error("\"" + args->file + "\" has no lines to post; nothing was posted");
 
-        std::vector<LedgerLine> lines;
-        std::map<std::string, int> seen;  // line identity -> file line
+        tInventory& inv = ctx.inventory(/*writes=*/true);
+        LedgerService ledger(inv);
+
+        entry::EntryDraft draft(kind.type);
+        std::map<size_t, int> fileLineOf;  // draft line -> file line
         for (const auto& row : rows) {
             Checked c;
             try {
-                c = checkRow(kind, row, ledger.posting(), inv);
+                c = checkRow(kind, row, ledger, inv, args->allowFractions);
             } catch (const BadValue& e) {
                 c.message = e.text;
             }
-            if (c.line) {
-                auto [it, fresh] = seen.emplace(lineIdentity(*c.line), row.lineNo);
-                if (!fresh) c.message = "the same item and facility as line " + std::to_string(it->second);
-            }
+            // A window edits the line of the same item and facility; a file
+            // that names it twice is more likely wrong than meant.
+            if (c.line)
+                if (auto same = draft.find(*c.line))
+                    c.message = "the same item and facility as line " + std::to_string(fileLineOf[*same]);
             if (!c.message.empty()) {
                 bad.push_back("line " + std::to_string(row.lineNo) + ": " + c.message);
                 continue;
             }
-            lines.push_back(*c.line);
+            fileLineOf[draft.put(*c.line).first] = row.lineNo;
         }
         if (!bad.empty()) {
             std::sort(bad.begin(), bad.end(), [](const std::string& a, const std::string& b) {
@@ -437,18 +428,13 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             return;
         }
 
-        auto& database = inv.session().db();
-        db::Transaction tx(database);
-        auto h = ledger.createEntry(kind.type, std::nullopt, *at);
-        for (auto& l : lines) ledger.addLine(h.LedgerID, l);
-        // Raising the stored marker in the same transaction as the entry means
-        // a back-dated entry can never be forgotten, even by a crash.
-        CommitResult r = commitAndMark(ledger, h.LedgerID);
-        tx.commit();
-
-        std::cout << "Posted entry " << h.LedgerID << " (" << h.Descriptor << ") at "
-                  << formatTimestamp(*ledger.header(h.LedgerID)->DateTime) << " with " << lines.size()
-                  << (lines.size() == 1 ? " line" : " lines") << ".\n";
+        // The road of the windows: one transaction for the entry and its
+        // lines, the marker raised with them when the entry is back-dated.
+        const entry::PostedEntry posted = entry::postDraft(ledger, draft, *at);
+        const CommitResult& r = posted.result;
+        std::cout << "Posted entry " << posted.ledgerId << " (" << defaultDescriptor(kind.type) << ") at "
+                  << formatTimestamp(posted.dateTime) << " with " << draft.size()
+                  << (draft.size() == 1 ? " line" : " lines") << ".\n";
         if (r.rolled) std::cout << "Snapshots rolled at " << r.ledgerCount << " entries.\n";
         if (r.backdated) {
             std::cout << "The entry is dated before the latest transaction: it is number " << r.position << " of "

@@ -15,6 +15,7 @@
 #include "costing/InventoryTotals.h"
 #include "costing/LedgerRows.h"
 #include "costing/LineKinds.h"
+#include "costing/LineRefusals.h"
 #include "platform/Frontend.h"
 #include "store/Catalogue.h"
 
@@ -482,9 +483,7 @@ void LedgerService::postEntry(const LedgerHeader& entry, const PostOptions& opti
 // once), else in one query per side of the kind of line.
 std::vector<std::vector<std::string>> LedgerService::EntryPosting::missingItems() {
     std::vector<std::vector<std::string>> missingOf(lines_.size());
-    auto missingText = [](double item, int facility) {
-        return "item " + itemIdText(item) + " does not exist at facility " + std::to_string(facility);
-    };
+    auto missingText = [](double item, int facility) { return refusal::notAtFacility(item, facility); };
     if (p_.workingSetActive()) {
         for (int step : {0, 1})
             for (const auto& line : lines_)
@@ -526,27 +525,27 @@ void LedgerService::EntryPosting::validate() {
             for (const auto& m : missingOf[i]) problems.push_back(lineLabel(lines_[i]) + ": " + m);
             continue;
         }
-        std::string refusal;
+        std::string why;
         std::visit(overloaded{
                        [&](const ReceiveLine& l) {
-                           if (l.ReceiveQ < 0) refusal = "the quantity received is negative";
+                           if (l.ReceiveQ < 0) why = refusal::kNegativeReceipt;
                        },
                        [&](const TransferLine& l) {
-                           if (l.FromFacility == l.ToFacility) refusal = "it transfers to the same facility";
+                           if (l.FromFacility == l.ToFacility) why = refusal::kSameFacility;
                        },
                        [&](const SuperManualTransferLine& l) {
                            if (l.FromItemID == l.ToItemID) {
-                               refusal = "it transfers an item to itself";
+                               why = refusal::kNotAValidToItem;
                                return;
                            }
                            for (double id : {l.FromItemID, l.ToItemID})
                                if (!(p_.requireItem(l.FacilityID, id).SalesUnit > 0))
-                                   refusal = "item " + itemIdText(id) + " has no quantity sold in (SalesUnit)";
+                                   why = refusal::notConvertible(id);
                        },
                        [](const auto&) {},
                    },
                    lines_[i]);
-        if (!refusal.empty()) problems.push_back(lineLabel(lines_[i]) + ": " + refusal);
+        if (!why.empty()) problems.push_back(lineLabel(lines_[i]) + ": " + why);
     }
     if (!problems.empty()) {
         std::string text = "The " + entry_.Descriptor + " entry cannot be posted:";

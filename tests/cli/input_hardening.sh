@@ -53,7 +53,7 @@ mkdir "$work/folder"
 before=$(dump)
 for f in "$work/empty.txt" "$work/blank.txt" /dev/null "$work/folder"; do
     if run post receive "$f" --at "2024-03-03 10:00:00" >"$work/out" 2>"$work/err"; then fail "$f posted: $(cat "$work/out")"; fi
-    grep -qE 'has no lines to post|is a folder' "$work/err" || fail "$f: $(cat "$work/err")"
+    grep -qE 'has no lines to post|is a folder|is not a regular file' "$work/err" || fail "$f: $(cat "$work/err")"
 done
 if run post receive "$work/headeronly.txt" --header --at "2024-03-03 10:00:00" >/dev/null 2>"$work/err"; then fail "header alone posted"; fi
 grep -q 'has no lines to post' "$work/err" || fail "header alone: $(cat "$work/err")"

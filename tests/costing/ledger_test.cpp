@@ -118,8 +118,8 @@ TEST_F(LedgerTest, LinesForMissingItemsAreRefusedBeforeAnythingIsWritten) {
         ledger->commit(h.LedgerID);
         FAIL() << "committed";
     } catch (const PostingError& e) {
-        EXPECT_NE(std::string(e.what()).find("item 555 does not exist at facility 1"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("item 100 does not exist at facility 9"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Item 555 does not exist at facility 1"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Item 100 does not exist at facility 9"), std::string::npos) << e.what();
     }
     EXPECT_EQ(dumpDatabase(db()), before);
 }

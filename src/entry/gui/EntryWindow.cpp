@@ -305,6 +305,7 @@ void EntryWindow::showItem() {
     itemFacilityShown(item_, facility);
     std::optional<entry::ItemInfo> info;
     if (item_ != 0 && facility != 0) info = entry::itemInfo(ledger_, facility, item_);
+    itemShown_ = info.has_value();
     if (!info) {
         w_.itemName->clear();
         w_.mfgId->clear();
@@ -409,18 +410,37 @@ void EntryWindow::printPreview() {
     }
 }
 
+QWidget* EntryWindow::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::Item: return w_.itemId;
+    case entry::LineField::Facility: return w_.facility;
+    default: return w_.inputs.isEmpty() ? nullptr : w_.inputs.front();
+    }
+}
+
 void EntryWindow::addLine() {
     if (viewMode()) return;
     chooseItem();  // a number typed but not yet left counts
-    if (item_ == 0) return refuse(noItemMessage(), w_.itemId);
     const int facility = currentFacility();
-    if (facility == 0) return refuse(noFacilityMessage(), w_.facility);
-    auto info = entry::itemInfo(ledger_, facility, item_);
-    if (!info) return refuse(noFacilityMessage(), w_.facility);
-    if (!new_) preview();
-    auto line = checkedLine(item_, facility, *info, old_, new_.value_or(old_));
-    if (!line) return;
-    const int row = model_->put(*line);
+    if (itemShown_ && !new_) preview();
+    entry::LineInput input = lineInput(item_, facility);
+    if (itemShown_) input.old = old_;
+    auto checked = entry::checkLine(ledger_, inventory_, input);
+    if (checked.fault) {
+        // The item's status is told, not an input to correct.
+        if (checked.fault->field == entry::LineField::Status)
+            LogMessageDlg(checked.fault->message, MsgType::Information, Btn::OK);
+        else
+            refuse(checked.fault->message.c_str(), fieldWidget(checked.fault->field));
+        return;
+    }
+    for (const auto& q : checked.questions)
+        if (LogMessageDlg(q.text, q.type, Btn::YesNo) != Mr::Yes) {
+            if (QWidget* field = fieldWidget(q.field)) field->setFocus();
+            return;
+        }
+    if (!completeLine(checked.line)) return;
+    const int row = model_->put(checked.line);
     syncing_ = true;
     w_.grid->setCurrentIndex(model_->index(row, 0));
     syncing_ = false;

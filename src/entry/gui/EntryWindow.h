@@ -36,6 +36,7 @@
 
 #include "config/SettingsKeys.h"
 #include "entry/EntryDraft.h"
+#include "entry/LineChecks.h"
 #include "entry/gui/EntryLinesModel.h"
 #include "report/Report.h"
 
@@ -159,15 +160,16 @@ protected:
     virtual costing::LedgerLine probe(double item, int facility) const;
     // The preview of the New values from the inputs and the Old values.
     virtual ValueSet previewNew(const ValueSet& old) = 0;
-    // Runs the add checks after the item and facility ones, in the window's
-    // order; shows the message, puts the focus and returns nullopt when one
-    // fails; otherwise the line to write (Old and New from the panel).
-    virtual std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
-                                                           const ValueSet& old, const ValueSet& now) = 0;
-    // The messages of the first checks: no item, no facility (empty text:
-    // one message for both, the second).
-    virtual const char* noItemMessage() const = 0;
-    virtual const char* noFacilityMessage() const = 0;
+    // The line the inputs make for the item at the facility (the fields
+    // entered) and the cost per unit entered, for the shared line rules.
+    virtual entry::LineInput lineInput(double item, int facility) = 0;
+    // Completes a line the rules took: its New values from exactly these
+    // inputs (they may have changed since the preview was shown). False
+    // when the window refuses it after all (it has said why).
+    virtual bool completeLine(costing::LedgerLine& line) = 0;
+    // The input of a field the rules name (the focus goes there when they
+    // refuse it); the item and facility are the panel's.
+    virtual QWidget* fieldWidget(entry::LineField field);
     // OK on a new entry without lines: post it empty (receive) or cancel.
     virtual bool postsEmptyEntry() const { return false; }
     // How OK commits the entry (purchase order receiving lowers OnOrder).
@@ -264,6 +266,7 @@ private:
     std::optional<entry::Redated> redated_;
     bool syncing_ = false;
     bool offeredAdd_ = false;  // the last lookup asked whether to add the item
+    bool itemShown_ = false;   // the panel shows an item at a facility
 };
 
 }  // namespace arvo

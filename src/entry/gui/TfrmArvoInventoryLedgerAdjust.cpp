@@ -60,38 +60,35 @@ ValueSet TfrmArvoInventoryLedgerAdjust::previewNew(const ValueSet& old) {
     return entry::previewAddition(old, q, cost_->entered());
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryLedgerAdjust::checkedLine(double item, int facility,
-                                                                     const entry::ItemInfo& info,
-                                                                     const ValueSet& old, const ValueSet&) {
-    if (info.status != store::ItemState::Active) {
-        LogMessageDlg("Item is inactive or dead.", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
-    const double q = ui->edtAdjustQty->AsFloat();
-    if (q == 0) {
-        refuse("Adjust Quantity cannot be 0", ui->edtAdjustQty);
-        return std::nullopt;
-    }
-    const std::string reason = ui->edtReason->text().trimmed().toStdString();
-    if (reason.empty()) {
-        refuse("Must have a reason", ui->edtReason);
-        return std::nullopt;
-    }
-    const auto cost = q > 0 ? cost_->entered() : std::nullopt;
-    if (cost && *cost == Money() &&
-        LogMessageDlg("Cost Per Unit = 0, continue?", MsgType::Error, Btn::YesNo) != Mr::Yes) {
-        ui->edtCostPer->setFocus();
-        return std::nullopt;
-    }
+entry::LineInput TfrmArvoInventoryLedgerAdjust::lineInput(double item, int facility) {
     AdjustLine a;
     a.ItemID = item;
     a.Facility = facility;
-    a.AdjustQ = q;
-    a.Reason = reason;
-    a.CostPer = cost.value_or(currentCostMarker());
-    a.Old = old;
-    a.New = q < 0 ? entry::previewRemoval(ledger(), facility, item, old, -q) : entry::previewAddition(old, q, cost);
-    return a;
+    a.AdjustQ = ui->edtAdjustQty->AsFloat();
+    a.Reason = ui->edtReason->text().trimmed().toStdString();
+    entry::LineInput in;
+    in.line = a;
+    in.cost = cost_->entered();
+    return in;
+}
+
+bool TfrmArvoInventoryLedgerAdjust::completeLine(LedgerLine& line) {
+    auto& a = std::get<AdjustLine>(line);
+    const double q = a.AdjustQ;
+    const std::optional<Money> cost =
+        a.CostPer == currentCostMarker() ? std::nullopt : std::optional<Money>(a.CostPer);
+    a.New = q < 0 ? entry::previewRemoval(ledger(), a.Facility, a.ItemID, a.Old, -q)
+                  : entry::previewAddition(a.Old, q, cost);
+    return true;
+}
+
+QWidget* TfrmArvoInventoryLedgerAdjust::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::Quantity: return ui->edtAdjustQty;
+    case entry::LineField::Reason: return ui->edtReason;
+    case entry::LineField::Cost: return ui->edtCostPer;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerAdjust::printout(const std::vector<LedgerLine>& lines,

@@ -65,35 +65,43 @@ void TfrmArvoInventoryLedgerReceive::quantityLeft() {
     preview();
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryLedgerReceive::checkedLine(double item, int facility,
-                                                                      const entry::ItemInfo& info,
-                                                                      const ValueSet& old, const ValueSet&) {
-    const double q = ui->edtReceiveQty->AsFloat();
-    if (q == 0 && !purchaseOrder_) {
-        refuse("Please enter Receive Quantity", ui->edtReceiveQty);
-        return std::nullopt;
-    }
-    if (info.status != store::ItemState::Active) {
-        LogMessageDlg("This item is dead or inactive", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
+entry::LineInput TfrmArvoInventoryLedgerReceive::lineInput(double item, int facility) {
     ReceiveLine r;
     r.ItemID = item;
     r.Facility = facility;
+    r.ReceiveQ = ui->edtReceiveQty->AsFloat();
+    r.TotalAmount = Money::fromDouble(ui->edtTotalAmount->AsFloat());
+    entry::LineInput in;
+    in.line = r;
+    in.purchaseOrder = purchaseOrder_;
+    return in;
+}
+
+bool TfrmArvoInventoryLedgerReceive::completeLine(LedgerLine& line) {
+    auto& r = std::get<ReceiveLine>(line);
     if (purchaseOrder_) {
+        // Only the order's own lines: the rest of the stored line stays.
         auto i = draft().find(r);
         if (!i) {
             refuse("Can not receive this item to this facility", ui->edtItemID);
-            return std::nullopt;
+            return false;
         }
-        r = std::get<ReceiveLine>(draft().at(*i));
+        ReceiveLine stored = std::get<ReceiveLine>(draft().at(*i));
+        stored.ReceiveQ = r.ReceiveQ;
+        stored.TotalAmount = r.TotalAmount;
+        stored.Old = r.Old;
+        r = stored;
     }
-    r.ReceiveQ = q;
-    r.TotalAmount = Money::fromDouble(ui->edtTotalAmount->AsFloat());
-    r.Old = old;
-    // The preview of exactly these inputs (they may have changed since it was shown).
-    r.New = entry::previewReceive(old, q, r.TotalAmount);
-    return r;
+    r.New = entry::previewReceive(r.Old, r.ReceiveQ, r.TotalAmount);
+    return true;
+}
+
+QWidget* TfrmArvoInventoryLedgerReceive::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::Quantity: return ui->edtReceiveQty;
+    case entry::LineField::Amount: return ui->edtTotalAmount;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerReceive::printout(const std::vector<LedgerLine>& lines,

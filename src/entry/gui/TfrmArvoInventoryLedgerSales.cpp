@@ -40,26 +40,27 @@ ValueSet TfrmArvoInventoryLedgerSales::previewNew(const ValueSet& old) {
     return entry::previewRemoval(ledger(), currentFacility(), currentItem(), old, ui->edtSalesQty->AsFloat());
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryLedgerSales::checkedLine(double item, int facility,
-                                                                    const entry::ItemInfo& info,
-                                                                    const ValueSet& old, const ValueSet&) {
-    const double q = ui->edtSalesQty->AsFloat();
-    if (q == 0) {
-        refuse("Please enter a Sales Quantity", ui->edtSalesQty);
-        return std::nullopt;
-    }
-    if (info.status != store::ItemState::Active) {
-        LogMessageDlg("This item is inactive or dead", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
+entry::LineInput TfrmArvoInventoryLedgerSales::lineInput(double item, int facility) {
     SalesLine s;
     s.ItemID = item;
     s.FacilityID = facility;
-    s.SalesQty = q;
+    s.SalesQty = ui->edtSalesQty->AsFloat();
     s.SalesAmt = Money::fromDouble(ui->edtSalesAmount->AsFloat());
-    s.Old = old;
-    s.New = entry::previewRemoval(ledger(), facility, item, old, q);
-    return s;
+    return {s};
+}
+
+bool TfrmArvoInventoryLedgerSales::completeLine(LedgerLine& line) {
+    auto& s = std::get<SalesLine>(line);
+    s.New = entry::previewRemoval(ledger(), s.FacilityID, s.ItemID, s.Old, s.SalesQty);
+    return true;
+}
+
+QWidget* TfrmArvoInventoryLedgerSales::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::Quantity: return ui->edtSalesQty;
+    case entry::LineField::Amount: return ui->edtSalesAmount;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerSales::printout(const std::vector<LedgerLine>& lines,

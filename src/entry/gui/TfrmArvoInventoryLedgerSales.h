@@ -25,11 +25,10 @@ protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
     ValueSet previewNew(const ValueSet& old) override;
-    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
-                                                   const ValueSet& old, const ValueSet& now) override;
+    entry::LineInput lineInput(double item, int facility) override;
+    bool completeLine(costing::LedgerLine& line) override;
+    QWidget* fieldWidget(entry::LineField field) override;
     std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
-    const char* noItemMessage() const override { return "Please enter an Item ID"; }
-    const char* noFacilityMessage() const override { return "Please enter a Facility ID"; }
 
 private:
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerSales> ui;

@@ -121,55 +121,40 @@ ValueSet TfrmArvoInventoryLedgerSuperTransfer::previewNew(const ValueSet& old) {
     return n;
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryLedgerSuperTransfer::checkedLine(double item, int facility,
-                                                                            const entry::ItemInfo& info,
-                                                                            const ValueSet& old, const ValueSet&) {
-    const double to = toItem();
-    auto dest = to != 0 ? entry::itemInfo(ledger(), facility, to) : std::nullopt;
-    if (!dest) {
-        refuse("Not a valid To Item", ui->cbxToItemID);
-        return std::nullopt;
-    }
-    const double q = ui->edtTransferQty->AsFloat();
-    if (q == 0) {
-        refuse("Transfer Quantity cannot be 0", ui->edtTransferQty);
-        return std::nullopt;
-    }
-    const std::optional<Money> cost = ui->edtCostPer->isVisible() ? cost_->entered() : std::nullopt;
-    if (!(old.Qty > 0) && cost.value_or(entry::shownCost(info.values)) == Money()) {
-        refuse("Must enter a cost per unit", ui->edtCostPer);
-        return std::nullopt;
-    }
-    if (info.status != store::ItemState::Active || dest->status != store::ItemState::Active) {
-        LogMessageDlg("This item is inactive or dead", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
-    // Quantities are converted by the items' SalesUnit; without one they cannot be.
-    const std::pair<double, const entry::ItemInfo*> both[] = {{item, &info}, {to, &*dest}};
-    for (auto [id, x] : both)
-        if (!(x->salesUnit > 0)) {
-            const std::string text =
-                "Item " + itemIdText(id) + " has no Quantity Sold In, so it cannot be converted";
-            LogMessageDlg(text, MsgType::Error, Btn::OK);
-            return std::nullopt;
-        }
-    auto toQty = toQuantities(q);
+entry::LineInput TfrmArvoInventoryLedgerSuperTransfer::lineInput(double item, int facility) {
     SuperManualTransferLine t;
     t.FromItemID = item;
-    t.ToItemID = to;
+    t.ToItemID = toItem();
     t.FacilityID = facility;
-    t.TransferQty = q;
-    t.CostPer = cost.value_or(currentCostMarker());
-    t.FromOld = old;
-    t.ToOld = dest->values;
+    t.TransferQty = ui->edtTransferQty->AsFloat();
+    entry::LineInput in;
+    in.line = t;
+    if (ui->edtCostPer->isVisible()) in.cost = cost_->entered();
+    return in;
+}
+
+bool TfrmArvoInventoryLedgerSuperTransfer::completeLine(LedgerLine& line) {
+    auto& t = std::get<SuperManualTransferLine>(line);
+    // The to item goes on from where the window's earlier lines left it.
+    auto toQty = toQuantities(t.TransferQty);
+    if (!toQty) return false;
     t.ToOld.Qty = toQty->first;
-    t.FromNew = old;
-    t.FromNew.Qty = old.Qty - q;
+    t.FromNew = t.FromOld;
+    t.FromNew.Qty = t.FromOld.Qty - t.TransferQty;
     t.ToNew = t.ToOld;
     t.ToNew.Qty = toQty->second;
-    running_[item] = t.FromNew.Qty;
-    running_[to] = t.ToNew.Qty;
-    return t;
+    running_[t.FromItemID] = t.FromNew.Qty;
+    running_[t.ToItemID] = t.ToNew.Qty;
+    return true;
+}
+
+QWidget* TfrmArvoInventoryLedgerSuperTransfer::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::ToItem: return ui->cbxToItemID;
+    case entry::LineField::Quantity: return ui->edtTransferQty;
+    case entry::LineField::Cost: return ui->edtCostPer;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerSuperTransfer::printout(const std::vector<LedgerLine>& lines,

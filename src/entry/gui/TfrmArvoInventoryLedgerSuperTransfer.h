@@ -34,11 +34,10 @@ protected:
     void showLineInputs(const costing::LedgerLine& line) override;
     costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
-    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
-                                                   const ValueSet& old, const ValueSet& now) override;
+    entry::LineInput lineInput(double item, int facility) override;
+    bool completeLine(costing::LedgerLine& line) override;
+    QWidget* fieldWidget(entry::LineField field) override;
     std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
-    const char* noItemMessage() const override { return "Not a valid Facility"; }
-    const char* noFacilityMessage() const override { return "Not a valid Facility"; }
     void lineChosen(const costing::LedgerLine& line) override;
     void itemFacilityShown(double item, int facility) override;
     void adjustOld(ValueSet& old) override;

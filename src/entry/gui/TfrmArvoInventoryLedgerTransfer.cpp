@@ -116,53 +116,39 @@ ValueSet TfrmArvoInventoryLedgerTransfer::previewNew(const ValueSet& old) {
     return n;
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryLedgerTransfer::checkedLine(double item, int facility,
-                                                                       const entry::ItemInfo& info,
-                                                                       const ValueSet& old, const ValueSet&) {
-    const int to = toFacility();
-    auto dest = to != 0 ? entry::itemInfo(ledger(), to, item) : std::nullopt;
-    if (!dest) {
-        refuse("Not a valid from or to facility", ui->cbxToFacilityID);
-        return std::nullopt;
-    }
-    if (to == facility) {
-        refuse("Can not transfer to same facility", ui->cbxToFacilityID);
-        return std::nullopt;
-    }
-    const double q = ui->edtTransferQty->AsFloat();
-    if (q == 0) {
-        refuse("Transfer Quantity cannot be 0", ui->edtTransferQty);
-        return std::nullopt;
-    }
-    const std::optional<Money> cost = ui->edtCostPer->isVisible() ? cost_->entered() : std::nullopt;
-    const Money effective = cost.value_or(entry::shownCost(info.values));
-    if ((old.Qty <= 0 || old.Qty < q) && effective == Money()) {
-        ui->edtCostPer->setVisible(true);
-        ui->lblCostPer->setVisible(true);
-        refuse("Must enter a cost per unit", ui->edtCostPer);
-        return std::nullopt;
-    }
-    if (info.status != store::ItemState::Active) {
-        LogMessageDlg("The from Item is inactive or dead", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
-    if (dest->status != store::ItemState::Active) {
-        LogMessageDlg("The to Item is inactive or dead", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
+entry::LineInput TfrmArvoInventoryLedgerTransfer::lineInput(double item, int facility) {
     TransferLine t;
     t.ItemID = item;
     t.FromFacility = facility;
-    t.ToFacility = to;
-    t.TransferQty = q;
-    t.CostPer = cost.value_or(currentCostMarker());
-    t.FromOld = old;
-    t.ToOld = dest->values;
-    t.FromNew = old;
-    t.FromNew.Qty = old.Qty - q;
-    t.ToNew = dest->values;
-    t.ToNew.Qty = dest->values.Qty + q;
-    return t;
+    t.ToFacility = toFacility();
+    t.TransferQty = ui->edtTransferQty->AsFloat();
+    entry::LineInput in;
+    in.line = t;
+    // The cost counts only while its field is shown.
+    if (ui->edtCostPer->isVisible()) in.cost = cost_->entered();
+    return in;
+}
+
+bool TfrmArvoInventoryLedgerTransfer::completeLine(LedgerLine& line) {
+    auto& t = std::get<TransferLine>(line);
+    t.FromNew = t.FromOld;
+    t.FromNew.Qty = t.FromOld.Qty - t.TransferQty;
+    t.ToNew = t.ToOld;
+    t.ToNew.Qty = t.ToOld.Qty + t.TransferQty;
+    return true;
+}
+
+QWidget* TfrmArvoInventoryLedgerTransfer::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::ToFacility: return ui->cbxToFacilityID;
+    case entry::LineField::Quantity: return ui->edtTransferQty;
+    case entry::LineField::Cost:
+        // A cost is asked for: its field shows.
+        ui->edtCostPer->setVisible(true);
+        ui->lblCostPer->setVisible(true);
+        return ui->edtCostPer;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 std::optional<EntryWindow::Printout> TfrmArvoInventoryLedgerTransfer::printout(const std::vector<LedgerLine>& lines,

@@ -31,11 +31,10 @@ protected:
     void showLineInputs(const costing::LedgerLine& line) override;
     costing::LedgerLine probe(double item, int facility) const override;
     ValueSet previewNew(const ValueSet& old) override;
-    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
-                                                   const ValueSet& old, const ValueSet& now) override;
+    entry::LineInput lineInput(double item, int facility) override;
+    bool completeLine(costing::LedgerLine& line) override;
+    QWidget* fieldWidget(entry::LineField field) override;
     std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
-    const char* noItemMessage() const override { return "Not a valid from or to facility"; }
-    const char* noFacilityMessage() const override { return "Not a valid from or to facility"; }
     void facilitiesFilled(const std::vector<entry::FacilityChoice>& facilities) override;
     void lineChosen(const costing::LedgerLine& line) override;
     bool previewsValues() const override { return false; }

@@ -67,28 +67,33 @@ ValueSet TfrmArvoInventoryPhysical::previewNew(const ValueSet& old) {
     return previewOf(old, ui->edtPhysicalCount->AsFloat(), cost_->entered());
 }
 
-std::optional<LedgerLine> TfrmArvoInventoryPhysical::checkedLine(double item, int facility,
-                                                                 const entry::ItemInfo& info, const ValueSet& old,
-                                                                 const ValueSet&) {
-    if (info.status != store::ItemState::Active) {
-        LogMessageDlg("Item is inactive or dead.", MsgType::Information, Btn::OK);
-        return std::nullopt;
-    }
-    const double count = ui->edtPhysicalCount->AsFloat();
-    const auto cost = count > 0 ? cost_->entered() : std::nullopt;
-    if (cost && *cost == Money() &&
-        LogMessageDlg("Cost Per Unit = 0, continue?", MsgType::Warning, Btn::YesNo) != Mr::Yes) {
-        ui->edtCostPer->setFocus();
-        return std::nullopt;
-    }
+entry::LineInput TfrmArvoInventoryPhysical::lineInput(double item, int facility) {
     PhysicalLine p;
     p.ItemID = item;
     p.FacilityID = facility;
-    p.CostPer = cost.value_or(currentCostMarker());
-    p.Old = old;
-    p.New = previewOf(old, count, cost);
+    p.New.Qty = ui->edtPhysicalCount->AsFloat();
+    entry::LineInput in;
+    in.line = p;
+    in.cost = cost_->entered();
+    return in;
+}
+
+bool TfrmArvoInventoryPhysical::completeLine(LedgerLine& line) {
+    auto& p = std::get<PhysicalLine>(line);
+    const double count = p.New.Qty;
+    const std::optional<Money> cost =
+        p.CostPer == currentCostMarker() ? std::nullopt : std::optional<Money>(p.CostPer);
+    p.New = previewOf(p.Old, count, cost);
     p.New.Qty = count;
-    return p;
+    return true;
+}
+
+QWidget* TfrmArvoInventoryPhysical::fieldWidget(entry::LineField field) {
+    switch (field) {
+    case entry::LineField::Quantity: return ui->edtPhysicalCount;
+    case entry::LineField::Cost: return ui->edtCostPer;
+    default: return EntryWindow::fieldWidget(field);
+    }
 }
 
 void TfrmArvoInventoryPhysical::printPreview() {

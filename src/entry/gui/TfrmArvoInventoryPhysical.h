@@ -34,10 +34,9 @@ protected:
     void clearInputs() override;
     void showLineInputs(const costing::LedgerLine& line) override;
     ValueSet previewNew(const ValueSet& old) override;
-    std::optional<costing::LedgerLine> checkedLine(double item, int facility, const entry::ItemInfo& info,
-                                                   const ValueSet& old, const ValueSet& now) override;
-    const char* noItemMessage() const override { return "Must have a item and facility"; }
-    const char* noFacilityMessage() const override { return "Must have a item and facility"; }
+    entry::LineInput lineInput(double item, int facility) override;
+    bool completeLine(costing::LedgerLine& line) override;
+    QWidget* fieldWidget(entry::LineField field) override;
     // "Form Re&port" (Ctrl+P): the count form, after its options window.
     void printPreview() override;
 

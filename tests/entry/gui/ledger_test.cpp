@@ -664,7 +664,8 @@ TEST(TransferWindow, MovesAFractionalQuantityBetweenFacilitiesAfterItsChecks) {
     });
     click(l.ui()->btnTransfer);
     EXPECT_EQ(s.texts(), (std::vector<std::string>{"Can not transfer to same facility", "Transfer Quantity cannot be 0",
-                                                   "Can not transfer to same facility"}));
+                                                   "Can not transfer to same facility",
+                                                   "Item 100 is not scalable: post 2.5 units?"}));
     EXPECT_EQ(s.qty(100, 1), 3.5);
     EXPECT_EQ(s.qty(100, 2), 2.5);
     EXPECT_EQ(s.inv->ItemList->GetItem(2, 100)->FIFOTotalAmount, Money::parse("5"));
