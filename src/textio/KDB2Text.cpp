@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "config/OutputGuard.h"
 #include "platform/Frontend.h"
 #include "textio/TextFormat.h"
 
@@ -386,6 +387,12 @@ void TArvoInvtKDatabaseToText::ExportTable(std::string_view tableName) { ExportT
 void TArvoInvtKDatabaseToText::ExportTable(const store::TableDef& table) {
     if (!tableExists(db_, table.name)) throw TArvoInvtKDBToTextError("The table " + table.name + " does not exist");
     fs::path file = resolveFileName(table.name);
+    {
+        fs::path written = file;
+        if (!written.has_extension()) written += ".txt";
+        checkOutputFile(written);
+        checkOutputFile(companionFile(written));
+    }
     if (file.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
