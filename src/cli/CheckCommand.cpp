@@ -13,12 +13,33 @@ namespace arvo::cli {
 
 namespace {
 
+constexpr const char* kValuationTables[] = {
+    "tInventory",           "tInventoryFacilityList",      "tInventoryItemList",
+    "tInventoryLedger",     "tInventoryLedgerReceiveList", "tInventoryLedgerSalesList",
+    "tInventoryLedgerAdjustList", "tInventoryPhysicalList", "tInventoryLedgerTransferList",
+    "tInventorySuperManualTransferList", "tInventorySuperAutoTransferList"};
+
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto* cmd = app.add_subcommand("check", "Verify the stored data set: layers, totals, ledger chains, snapshots");
     auto full = std::make_shared<bool>(false);
     cmd->add_flag("--full", *full, "Also compare every index with its table (slower)");
     cmd->callback([&ctx, full] {
         tInventory& inv = ctx.inventory(/*writes=*/false);
+        // A table the valuation stands on that is gone is damage, not an
+        // empty table; the rest of the check would read through the gap.
+        // (Tables of later subsystems, purchase orders and polling, are made
+        // when first used and may be missing.)
+        std::size_t missing = 0;
+        for (const char* name : kValuationTables)
+            if (!inv.session().db().tableExists(name)) {
+                std::cout << name << ": expected the table, found none (the table is missing)\n";
+                ++missing;
+            }
+        if (missing) {
+            std::cout << missing << (missing == 1 ? " violation" : " violations") << " found.\n";
+            ctx.exitCode = Failure;
+            return;
+        }
         std::unique_ptr<Progress> bar = makeProgress("Checking the data set", 0, 10);
         costing::CheckOptions options;
         options.full = *full;

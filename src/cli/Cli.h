@@ -29,14 +29,20 @@ public:
     ~Context();
 
     std::string dataOption;     // --data DIR
+    bool dataGiven = false;     // --data was given (an empty DIR is refused)
     std::string costingOption;  // --costing fifo|lifo|avg
     bool assumeYes = false;     // --yes
     int exitCode = Ok;
+    // Set by the commands that make a data set (init, demo): every other
+    // command refuses a data directory that holds none of ours.
+    bool makesDataSet = false;
 
     // Applies the global options; called before any command runs.
     void applyGlobalOptions();
     // The root object on the data directory. A command that writes asks for
-    // the data directory's lock first: a second user is refused.
+    // the data directory's lock first: a second user is refused. Unless
+    // makesDataSet, a directory without a data set of ours (no database, an
+    // empty file, a link to a device, no inventory table) is refused.
     tInventory& inventory(bool writes);
 
 private:

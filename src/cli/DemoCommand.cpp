@@ -7,6 +7,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "platform/PrivateFiles.h"
 #include "entry/SampleStore.h"
 #include "platform/Engine.h"
 
@@ -33,9 +34,10 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         ->capture_default_str();
     demo->callback([args, &ctx] {
         entry::checkSampleOptions(args->options);
+        ctx.makesDataSet = true;
         if (!args->dir.empty()) {
             std::filesystem::path dir = std::filesystem::absolute(args->dir);
-            std::filesystem::create_directories(dir);
+            createPrivateDirectory(dir);
             setDataDirOverride(dir);
         }
         tInventory& inv = ctx.inventory(/*writes=*/true);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/Inventory.h"
@@ -70,6 +71,13 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             r = recalc.recalculateAll();
         } else if (*from > 0) {
             std::int64_t start = *from;
+            const std::int64_t entries = ledger.count();
+            if (start > entries)
+                throw std::runtime_error(
+                    "--from " + std::to_string(start) + ": the ledger holds " +
+                    (entries == 0 ? std::string("no entries")
+                                  : std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                                        "; record numbers run from 1 (the latest) to " + std::to_string(entries)));
             r = recalc.RecalculateInventory(start);
         } else {
             r = recalc.recalculatePending();

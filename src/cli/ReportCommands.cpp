@@ -5,8 +5,12 @@
 //   arvoinv report receive 12 --csv receipt.csv
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "config/CostingSystem.h"
+#include "config/OutputGuard.h"
 #include "app/Inventory.h"
 #include "cli/Cli.h"
 #include "platform/DateTime.h"
@@ -47,12 +51,35 @@ void withDatabase(Context& ctx, F&& f) {
     }
 }
 
+bool facilityExists(db::Database& db, std::int64_t id) {
+    if (!db.tableExists("tInventoryFacilityList")) return false;
+    auto st = db.prepare("SELECT 1 FROM tInventoryFacilityList WHERE FacilityID = ?1");
+    st.bind(1, id);
+    return st.step();
+}
+
 void produce(const report::Report& r, const Outputs& o, Context& ctx) {
     if (o.pdf.empty() && o.csv.empty() && o.xlsx.empty() && o.text.empty()) {
         std::cerr << "arvoinv: choose at least one of --pdf, --csv, --xlsx and --text\n";
         ctx.exitCode = Usage;
         return;
     }
+    // Every output is checked before the first is written: a refused one
+    // leaves no other half done.
+    for (const auto& [option, file] : {std::pair{"--pdf", &o.pdf}, {"--csv", &o.csv}, {"--xlsx", &o.xlsx}}) {
+        if (*file == "-") {
+            std::cerr << "arvoinv: " << option << " -: only --text prints on the terminal; give a file name\n";
+            ctx.exitCode = Usage;
+            return;
+        }
+    }
+    std::vector<std::filesystem::path> files;
+    for (const std::string* f : {&o.pdf, &o.csv, &o.xlsx, &o.text})
+        if (!f->empty() && *f != "-") {
+            checkOutputFile(*f);
+            files.emplace_back(*f);
+        }
+    checkDistinctOutputs(files);
     report::RenderOptions options;
     if (!o.printedAt.empty()) {
         options.printedAt = parseTimestamp(o.printedAt);
@@ -104,6 +131,8 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         const Costing c = costingSystem();
         const Money running = c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
         withDatabase(ctx, [&](db::Database& db) {
+            if (facility && !facilityExists(db, *facility))
+                throw std::runtime_error("There is no facility " + std::to_string(*facility) + ".");
             produce(report::ValuationReport::build(db, c, facility, running), v->out, ctx);
         });
     });

@@ -39,6 +39,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto sample = std::make_shared<bool>(false);
     init->add_flag("--sample", *sample, "Then fill the empty data directory with the sample store (as demo does)");
     init->callback([&ctx, sample] {
+        ctx.makesDataSet = true;
         auto& db = ctx.inventory(/*writes=*/true).session().db();
         // Fixed tables first: the facility table decides which layer tables exist.
         for (const auto& def : store::catalogue()) {

@@ -3,7 +3,10 @@
 // Defaults (file name, range, fields) come from the settings file's
 // section Maintenance; a FILE given here counts from the current folder.
 #include <filesystem>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <optional>
 #include <sstream>
 
@@ -18,8 +21,32 @@ namespace {
 // Result lines go to stdout as they come; messages reach the terminal
 // through the message log (stderr).
 class PrintedResults : public textio::Results {
+public:
+    explicit PrintedResults(std::ostream& out = std::cout) : out_(out) {}
+
 protected:
-    void lineAdded(const std::string& line) override { std::cout << line << '\n'; }
+    void lineAdded(const std::string& line) override { out_ << line << '\n'; }
+
+private:
+    std::ostream& out_;
+};
+
+// A scratch folder of this call, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "arvoinv-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("Cannot create a scratch folder for the export");
+        dir_ = templ;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
 };
 
 std::vector<std::string> entityNames() {
@@ -79,15 +106,35 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     exp->callback([out, &ctx] {
         const textio::Entity e = *textio::entityByName(out->entity);
         textio::ExportOptions o = textio::ExportOptions::fromSettings(e);
-        if (!out->file.empty()) o.fileName = std::filesystem::absolute(out->file).string();
+        // "-" is standard output: the file is made in a scratch folder and
+        // printed; the summary goes to stderr so that only the rows are printed.
+        const bool toStdout = out->file == "-";
+        std::optional<ScratchDir> scratch;
+        if (toStdout) {
+            scratch.emplace();
+            o.fileName = (scratch->path() / "export.txt").string();
+        } else if (!out->file.empty()) {
+            o.fileName = std::filesystem::absolute(out->file).string();
+        }
         if (out->from) o.from = *out->from;
         if (out->to) o.to = *out->to;
         if (!out->fields.empty())
             textio::selectFieldsByName(textio::exportTableDef(e), splitList(out->fields), o.fields, o.fields2);
-        PrintedResults results;
+        PrintedResults results(toStdout ? std::cerr : std::cout);
         textio::MasterResult r = textio::ExportMasterData(ctx.inventory(/*writes=*/false).session(), e, o, results);
-        if (r.outcome == textio::Outcome::Completed)
+        if (r.outcome != textio::Outcome::Completed) return;
+        if (!toStdout) {
             std::cout << r.rows << " rows written to " << r.file.string() << '\n';
+            return;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(scratch->path()))
+            if (entry.path() != r.file)
+                throw std::runtime_error("The export of " + out->entity +
+                                         " has a companion file for its long texts; give a file name instead of -");
+        std::ifstream in(r.file, std::ios::binary);
+        // An empty stream buffer would mark cout failed though nothing was lost.
+        if (std::filesystem::file_size(r.file) > 0) std::cout << in.rdbuf();
+        std::cerr << r.rows << " rows written to standard output\n";
     });
 });
 

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -8,10 +10,12 @@
 #include <vector>
 
 #include "config/CostingSystem.h"
+#include "config/MessageLog.h"
 #include "app/Inventory.h"
 #include "config/SettingsKeys.h"
 #include "cli/Cli.h"
 #include "cli/TerminalFrontend.h"
+#include "platform/Database.h"
 #include "platform/Engine.h"
 
 namespace arvo::cli {
@@ -50,6 +54,8 @@ Context::Context() = default;
 Context::~Context() = default;
 
 void Context::applyGlobalOptions() {
+    if (dataGiven && dataOption.empty())
+        throw CLI::ValidationError("--data", "the data directory cannot be empty");
     if (!dataOption.empty()) setDataDirOverride(std::filesystem::absolute(dataOption));
     if (costingOption.empty())
         setCostingSystem(costingFromInt(keys::read(keys::CostingSystem)));
@@ -61,8 +67,35 @@ void Context::applyGlobalOptions() {
         setCostingSystem(Costing::Average);
 }
 
+namespace {
+
+// A data set of ours is a regular, non-empty database file holding the
+// inventory table. Anything else would read as an empty store and be
+// reported healthy, or be filled by a writer where no one meant it.
+void requireDataSet(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / kDatabaseFile;
+    bool ours = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec) {
+        try {
+            db::Database probe(file, db::Database::Mode::ReadOnly);
+            ours = probe.tableExists("tInventory");
+        } catch (const std::exception&) {
+            ours = false;
+        }
+    }
+    if (!ours)
+        throw EngineError("The data directory \"" + dir.string() + "\" holds no inventory data; run arvoinv init");
+}
+
+}  // namespace
+
 tInventory& Context::inventory(bool writes) {
-    if (writes && !lock_) lock_ = InstanceLock::acquire(dataDir(), "arvoinv");
+    if (!inventory_ && !makesDataSet) requireDataSet(dataDir());
+    if (writes && !lock_) {
+        lock_ = InstanceLock::acquire(dataDir(), "arvoinv");
+        for (const std::string& note : lock_->notices()) logOnly(note);
+    }
     if (inventory_ && writes && inventory_->access() == tInventory::Access::ReadOnly) inventory_.reset();
     if (!inventory_)
         inventory_ = std::make_unique<tInventory>(std::nullopt, writes ? tInventory::Access::Command
@@ -89,7 +122,8 @@ int main(int argc, char** argv) {
                  "Works on the data directory of the alias \"ARVO INVENTORY\" unless --data is given."};
     app.set_version_flag("--version", std::string("arvoinv ") + ARVO_VERSION);
     app.add_option("--data", ctx.dataOption, "Use DIR as the data directory instead of the alias's")
-        ->option_text("DIR");
+        ->option_text("DIR")
+        ->each([&ctx](const std::string&) { ctx.dataGiven = true; });
     app.add_option("--costing", ctx.costingOption, "Costing system for this call instead of the settings'")
         ->check(CLI::IsMember({"fifo", "lifo", "avg"}));
     app.add_flag("--yes", ctx.assumeYes, "Answer Yes to every question");
@@ -112,5 +146,12 @@ int main(int argc, char** argv) {
         code = Failure;
     }
     arvo::setFrontend(nullptr);
+    // What was printed must have arrived: a full disk or a closed pipe
+    // behind standard output is a failure, not a success.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "arvoinv: the output could not be written: " << std::strerror(errno) << '\n';
+        if (code == Ok) code = Failure;
+    }
     return code;
 }

@@ -2,10 +2,14 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cerrno>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "platform/Engine.h"
+#include "platform/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -23,11 +27,19 @@ std::string logTimeStamp() {
 }
 
 void appendLine(const fs::path& logFile, const std::string& message) {
-    std::ofstream out(logFile, std::ios::app | std::ios::binary);
-    if (!out) throw std::runtime_error("cannot open the log file");
-    out << logTimeStamp() << " - " << message << "\r\n";
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write the log file");
+    const std::string line = logTimeStamp() + " - " + message + "\r\n";
+    const int fd = openPrivateAppend(logFile);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write the log file");
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -36,11 +48,10 @@ fs::path logFilePath() { return dataDir() / "LogFile.txt"; }
 
 void purgeLogFile(const fs::path& logFile) {
     auto progress = makeProgress("Purging Log Files", 0, 5);
-    fs::path temp = logFile.parent_path() / "TempLog.txt";
+    const fs::path temp = logFile.parent_path() / "TempLog.txt";
     std::uintmax_t size = fs::file_size(logFile);
     std::ifstream in(logFile, std::ios::binary);
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!in || !out) throw std::runtime_error("cannot open the log files");
+    if (!in) throw std::runtime_error("cannot open the log file");
     in.seekg(static_cast<std::streamoff>(size - kLogKeepBytes));
     // Skip to just after the next line break so the kept part starts whole.
     char c;
@@ -49,15 +60,21 @@ void purgeLogFile(const fs::path& logFile) {
     progress->setPosition(1);
     if (c == '\r' && in.peek() == '\n') in.get(c);
     progress->setPosition(2);
-    out << in.rdbuf();
+    std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     progress->setPosition(3);
     in.close();
-    out.close();
-    if (!out) throw std::runtime_error("cannot write the log work file");
     progress->setPosition(4);
-    fs::remove(logFile);
-    fs::rename(temp, logFile);
+    // The work file is created afresh (never through a link planted under
+    // its name) and renamed over the log.
+    replaceFile(logFile, kept, temp);
     progress->setPosition(5);
+}
+
+void logOnly(const std::string& message) noexcept {
+    try {
+        appendLine(logFilePath(), message);
+    } catch (...) {
+    }
 }
 
 int LogMessageDlg(const std::string& message, MsgType type, int buttons) {

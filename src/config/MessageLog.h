@@ -22,6 +22,10 @@ inline constexpr std::uintmax_t kLogKeepBytes = 250'000;
 // Returns the Mr code of the button pressed.
 int LogMessageDlg(const std::string& message, MsgType type, int buttons);
 
+// Appends the message to the log without showing it (notes of the program
+// about its own files); a failure to log is ignored.
+void logOnly(const std::string& message) noexcept;
+
 // The log file of the current data directory; throws when there is none.
 std::filesystem::path logFilePath();
 

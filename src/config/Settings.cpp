@@ -1,7 +1,6 @@
 #include "config/Settings.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -181,11 +181,16 @@ void save(const fs::path& file, const Document& d) {
     if (hasNoWriteBits(file)) throw SettingsError(kSettingsWriteFailed);
     std::string bytes = d.bom;
     for (const Line& l : d.lines) bytes += l.text + l.eol;
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly)) throw SettingsError(kSettingsWriteFailed);
-    if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !out.commit())
-        throw SettingsError(kSettingsWriteFailed);
+    try {
+        replaceFile(file, bytes);
+    } catch (const FileError& e) {
+        // A refusal of the system reads as before; anything else (a full
+        // disk above all) says what happened.
+        const int err = e.error();
+        if (err == EACCES || err == EPERM || err == EROFS || err == ENOENT || err == ENOTDIR)
+            throw SettingsError(kSettingsWriteFailed);
+        throw SettingsError(std::string(kSettingsWriteFailed) + ": " + failureReason(err));
+    }
 }
 
 std::string unquote(std::string v) {

@@ -21,7 +21,9 @@
 // Errors: reads never fail; a missing, unreadable or malformed value gives
 // the caller's default. A write the system refuses (read-only file or
 // folder, or a file that exists but cannot be read and so cannot be kept)
-// throws SettingsError "Failed to write value to INI file".
+// throws SettingsError "Failed to write value to INI file"; any other
+// failure adds its reason (": the disk is full"). A failed write leaves the
+// old file as it was. The file is created readable by its owner alone.
 //
 // Thread: each object serialises its own calls; the file itself is not
 // locked against other processes.

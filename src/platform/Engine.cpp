@@ -7,8 +7,13 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +65,11 @@ fs::path AliasPath(const std::string& alias) {
                           "\" cannot be read, so the alias \"" + alias + "\" is unknown.");
     std::string line, section;
     const std::string wanted = upper(trim(alias));
+    bool first = true;
     while (std::getline(in, line)) {
+        // Editors may start the file with a UTF-8 byte order mark.
+        if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        first = false;
         line = trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
@@ -119,23 +128,83 @@ void checkDataDirectory(const fs::path& dir) {
     if (!fs::is_directory(dir, ec))
         throw EngineError("The data directory \"" + dir.string() + "\" does not exist.");
     // Ask the file system itself rather than the permission bits: a
-    // privileged user passes access() on a read-only mount too.
-    fs::path probe = dir / ".arvo-write-test";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) throw EngineError("The data directory \"" + dir.string() + "\" cannot be written.");
-    std::fclose(f);
-    fs::remove(probe, ec);
+    // privileged user passes access() on a read-only mount too. The probe is
+    // a new file of a name of its own, created exclusively and never through
+    // a link, so nothing planted in the folder is opened or truncated.
+    const fs::path probe = dir / (".arvo-write-test-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by a killed run of the same process number: remove the name
+        // (a link is removed, never followed) and try once more.
+        ::unlink(probe.c_str());
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    }
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOSPC || err == EDQUOT)
+            throw EngineError("The data directory \"" + dir.string() + "\" cannot be written: " + failureReason(err) + ".");
+        throw EngineError("The data directory \"" + dir.string() + "\" cannot be written.");
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
 }
 
 InstanceLock::~InstanceLock() = default;
 
+namespace {
+
+// A lock file that cannot be read (empty, damaged, unreadable) names no one.
+// Its creator writes it at once, so one that stays unreadable for a moment
+// is a leftover and not a lock being taken.
+bool unreadableLock(QLockFile& lock, const QString& file) {
+    if (!QFileInfo::exists(file)) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        qint64 pid = 0;
+        QString host, app;
+        if (lock.getLockInfo(&pid, &host, &app) && pid > 0) return false;
+        if (!QFileInfo::exists(file)) return false;
+        ::usleep(50 * 1000);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const fs::path& dir, const std::string& program) {
     checkDataDirectory(dir);
     std::unique_ptr<InstanceLock> l(new InstanceLock);
-    QString file = QString::fromStdString((dir / "ArvoInventory.lock").string());
+    {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            l->notices_.push_back("The data directory \"" + dir.string() + "\" can be read by other users (mode " +
+                                  mode + "); chmod 700 keeps its stock and cost data to its owner.");
+        }
+    }
+    const fs::path lockPath = dir / kLockFile;
+    const QString file = QString::fromStdString(lockPath.string());
     l->lock_ = std::make_unique<QLockFile>(file);
     l->lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
-    if (l->lock_->tryLock(0)) return l;
+    if (unreadableLock(*l->lock_, file)) {
+        // Removed by name: a link planted there goes, never its target.
+        ::unlink(lockPath.c_str());
+        l->notices_.push_back("The lock file \"" + lockPath.string() +
+                              "\" named no process (it was empty or could not be read); taken over.");
+    }
+    if (l->lock_->tryLock(0)) {
+        makePrivate(lockPath);
+        return l;
+    }
+    if (l->lock_->error() == QLockFile::UnknownError || l->lock_->error() == QLockFile::PermissionError) {
+        // Not another user: the lock file could not be made.
+        const int err = errno;
+        std::error_code ec;
+        const auto space = fs::space(dir, ec);
+        const bool full = (err == ENOSPC || err == EDQUOT) || (!ec && space.available == 0);
+        throw EngineError("The data directory \"" + dir.string() + "\" cannot be written" +
+                          (full ? ": the disk is full." : "."));
+    }
     qint64 pid = 0;
     QString host, app;
     l->lock_->getLockInfo(&pid, &host, &app);

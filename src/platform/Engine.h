@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class QLockFile;
 
@@ -29,6 +30,7 @@ public:
 
 inline constexpr const char* kAlias = "ARVO INVENTORY";
 inline constexpr const char* kDatabaseFile = "ArvoInventory.db";
+inline constexpr const char* kLockFile = "ArvoInventory.lock";
 
 std::filesystem::path engineDir();
 std::filesystem::path engineConfigFile();
@@ -54,16 +56,22 @@ void checkDataDirectory(const std::filesystem::path& dir);
 
 // One user at a time: a lock file in the data directory held for as long as
 // this object lives. acquire() throws EngineError naming the directory and
-// the process that holds it.
+// the process (number and host) that holds it. A lock that names no live
+// process of this program on this host, or that cannot be read at all, is
+// stale and taken over; notices() then says so, for the caller's log, as it
+// says when the data directory can be read by other users. A lock that
+// cannot be created (a full disk) says so rather than "in use".
 class InstanceLock {
 public:
     ~InstanceLock();
     static std::unique_ptr<InstanceLock> acquire(const std::filesystem::path& dir,
                                                  const std::string& program);
+    const std::vector<std::string>& notices() const { return notices_; }
 
 private:
     InstanceLock() = default;
     std::unique_ptr<QLockFile> lock_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace arvo

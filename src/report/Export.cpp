@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include "config/OutputGuard.h"
 #include "platform/Frontend.h"
 #include "report/Engine_p.h"
 
@@ -115,6 +116,7 @@ void writeAll(QSaveFile& out, const std::string& file, const std::string& bytes)
 }  // namespace
 
 void writeCsv(const Report& report, const std::string& file) {
+    checkOutputFile(file);
     Engine e(report);
     const auto cols = resolve(e);
     QSaveFile out(QString::fromStdString(file));
@@ -204,6 +206,7 @@ std::string sheetName(const std::string& name) {
 }  // namespace
 
 void writeXlsx(const Report& report, const std::string& file) {
+    checkOutputFile(file);
     Engine e(report);
     const auto cols = resolve(e);
     constexpr std::size_t kMaxRows = 1'048'575;  // one sheet, below its heading

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "config/OutputGuard.h"
 #include "platform/Frontend.h"
 #include "report/Report.h"
 
@@ -80,6 +81,7 @@ void paint(const Document& doc, QPagedPaintDevice& device) {
 }
 
 void writePdf(const Report& report, const std::string& file, const RenderOptions& options) {
+    checkOutputFile(file);
     QSaveFile out(QString::fromStdString(file));
     if (!out.open(QIODevice::WriteOnly))
         throw ReportError("Cannot write " + file + ": " + out.errorString().toStdString());
@@ -95,6 +97,7 @@ void writePdf(const Report& report, const std::string& file, const RenderOptions
 }
 
 void writeText(const Report& report, const std::string& file, const RenderOptions& options) {
+    checkOutputFile(file);
     const std::string text = renderText(paginate(report, pageLayoutOf(report.layout), options));
     QSaveFile out(QString::fromStdString(file));
     if (!out.open(QIODevice::WriteOnly) ||

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "config/OutputGuard.h"
 #include "platform/Frontend.h"
 #include "textio/TextFormat.h"
 
@@ -386,6 +388,12 @@ void TArvoInvtKDatabaseToText::ExportTable(std::string_view tableName) { ExportT
 void TArvoInvtKDatabaseToText::ExportTable(const store::TableDef& table) {
     if (!tableExists(db_, table.name)) throw TArvoInvtKDBToTextError("The table " + table.name + " does not exist");
     fs::path file = resolveFileName(table.name);
+    {
+        fs::path written = file;
+        if (!written.has_extension()) written += ".txt";
+        checkOutputFile(written);
+        checkOutputFile(companionFile(written));
+    }
     if (file.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
@@ -411,6 +419,187 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(std::string_view tableName) {
     return ImportTable(store::table(tableName));
 }
 
+namespace {
+
+// ---- The import's parts: header mapping, field parsing, the memo
+// companion and the insert. ImportTable walks the lines and joins them,
+// and says what became of each row through one callback.
+
+enum class RowOutcome { Posted, Duplicate };
+
+// Where each selected field of the table finds its value in a line: the
+// k-th selected field takes the k-th value, or with a header the value
+// under its own name (col -1: the header does not name it).
+class HeaderMap {
+public:
+    struct Slot {
+        std::size_t pos;
+        std::ptrdiff_t col;
+    };
+
+    HeaderMap(const store::TableDef& def, bool header) : def_(def), header_(header) {}
+
+    // Reads the header line. A name that is no field of the table is passed
+    // to ignored(); its values are not read. Throws LineError.
+    template <typename Ignored>
+    void readHeader(std::string_view line, char delimiter, Ignored&& ignored) {
+        splitLine(line, delimiter, names_);
+        for (const std::string& n : names_) {
+            int pos = def_.fieldIndex(n);
+            if (pos >= 0)
+                sel_.add(pos);
+            else
+                ignored(n);
+        }
+    }
+
+    bool header() const { return header_; }
+    const FieldSelection& selection() const { return sel_; }
+    std::size_t names() const { return names_.size(); }
+    // The header's name of value k, or empty.
+    std::string nameOf(std::size_t k) const { return header_ && k < names_.size() ? names_[k] : std::string(); }
+    // The most values a line may hold.
+    std::size_t room() const { return header_ ? names_.size() : slotCount(sel_, def_.fields.size()); }
+
+    const std::vector<Slot>& slots() {
+        if (ready_) return slots_;
+        for (std::size_t pos = 0; pos < def_.fields.size(); ++pos) {
+            if (!sel_.selects(static_cast<int>(pos))) continue;
+            std::ptrdiff_t k = static_cast<std::ptrdiff_t>(slots_.size()), col = k;
+            if (header_ && !(static_cast<std::size_t>(k) < names_.size() &&
+                             equalNoCase(names_[static_cast<std::size_t>(k)], def_.fields[pos].name))) {
+                auto it = std::find_if(names_.begin(), names_.end(),
+                                       [&](const std::string& h) { return equalNoCase(h, def_.fields[pos].name); });
+                col = it == names_.end() ? -1 : it - names_.begin();
+            }
+            slots_.push_back({pos, col});
+        }
+        ready_ = true;
+        return slots_;
+    }
+
+private:
+    const store::TableDef& def_;
+    bool header_;
+    std::vector<std::string> names_;  // the header's names, as written
+    FieldSelection sel_;
+    std::vector<Slot> slots_;
+    bool ready_ = false;
+};
+
+// The companion file of the memo fields: a line holds each memo's byte
+// count, the bytes follow one another in the companion.
+class MemoCompanion {
+public:
+    explicit MemoCompanion(fs::path file) : file_(std::move(file)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(file_, ec)) return;
+        left_ = fs::file_size(file_, ec);
+        in_.open(file_, std::ios::binary);
+        if (!in_) throw TArvoInvtKDBToTextError("Cannot open the file " + fileText(file_) + ": " + std::strerror(errno));
+    }
+
+    // The next memo of `countText` bytes; throws ValueError.
+    std::optional<std::string> take(const store::FieldDef& f, const std::string& countText) {
+        std::int64_t bytes = 0;
+        if (!countText.empty()) {
+            db::Value c = parseFieldText(store::FieldDef{f.name, "", store::FieldType::Long, 0}, countText);
+            bytes = std::get<std::int64_t>(c);
+            if (bytes < 0) throw ValueError("\"" + countText + "\" is not a byte count");
+        }
+        if (bytes == 0) return std::nullopt;
+        if (!in_.is_open() || static_cast<std::uintmax_t>(bytes) > left_) throw short_(bytes);
+        std::string data(static_cast<std::size_t>(bytes), '\0');
+        left_ -= static_cast<std::uintmax_t>(bytes);
+        if (!in_.read(data.data(), bytes)) throw short_(bytes);
+        return data;
+    }
+
+private:
+    ValueError short_(std::int64_t bytes) const {
+        return ValueError("the companion file " + fileText(file_) + " ends before the " + std::to_string(bytes) +
+                          " bytes of this field");
+    }
+    fs::path file_;
+    std::ifstream in_;
+    std::uintmax_t left_ = 0;
+};
+
+// A field the header does not name while a line has a value for it.
+struct UnnamedField {
+    const store::FieldDef* field;
+};
+
+// Fills the row from a line's values; `field` follows the field being
+// read, for the message of a failure. Throws UnnamedField, ValueError or
+// another std::exception of the value's parser.
+void parseFields(const store::TableDef& def, const std::vector<HeaderMap::Slot>& slots,
+                 const std::vector<std::string>& values, MemoCompanion& memo, std::vector<db::Value>& row,
+                 const std::string*& field) {
+    std::fill(row.begin(), row.end(), db::Value());
+    const std::size_t n = values.size();
+    for (std::size_t j = 0; j < slots.size() && j < n; ++j) {
+        const std::size_t pos = slots[j].pos;
+        const store::FieldDef& f = def.fields[pos];
+        field = &f.name;
+        if (slots[j].col < 0) throw UnnamedField{&f};
+        const std::size_t col = static_cast<std::size_t>(slots[j].col);
+        static const std::string empty;
+        const std::string& text = col < n ? values[col] : empty;
+        if (isBlobField(f)) {
+            if (auto data = memo.take(f, text)) row[pos] = db::Value(toUtf8(*data));
+        } else {
+            row[pos] = parseFieldText(f, text);
+        }
+    }
+}
+
+// Appends rows to the table. A row whose key an earlier one holds is a
+// duplicate: returned as false where the table has an item and facility
+// to name it by, an error otherwise.
+class RowInserter {
+public:
+    RowInserter(db::Database& db, const store::TableDef& def)
+        : def_(def),
+          insert_(db.prepare(sql(def))),
+          itemCol_(def.fieldIndex("ItemID")),
+          facilityCol_(def.fieldIndex("FacilityID")) {}
+
+    bool insert(const std::vector<db::Value>& row, const std::function<std::string()>& where) {
+        insert_.reset();
+        for (std::size_t i = 0; i < row.size(); ++i) insert_.bind(static_cast<int>(i + 1), row[i]);
+        try {
+            insert_.run();
+            return true;
+        } catch (const db::Error& e) {
+            if (!e.isConstraint()) throw;
+            if (itemCol_ < 0 || facilityCol_ < 0)
+                throw TArvoInvtKDBToTextError(where() + "the line repeats the key of an earlier line of " + def_.name);
+            return false;
+        }
+    }
+
+    // "Item Number: 12,  Facility Number: 1" of a row.
+    std::string itemText(const std::vector<db::Value>& row) const {
+        return "Item Number: " + text(itemCol_, row) + ",  Facility Number: " + text(facilityCol_, row);
+    }
+
+private:
+    static std::string sql(const store::TableDef& def) {
+        std::string s = "INSERT INTO " + def.quotedName() + " (" + store::columnList(def) + ") VALUES (";
+        for (std::size_t i = 0; i < def.fields.size(); ++i) s += (i ? ", ?" : "?") + std::to_string(i + 1);
+        return s + ")";
+    }
+    std::string text(int col, const std::vector<db::Value>& row) const {
+        return fieldText(def_.fields[static_cast<std::size_t>(col)], row[static_cast<std::size_t>(col)]);
+    }
+    const store::TableDef& def_;
+    db::Statement insert_;
+    int itemCol_, facilityCol_;
+};
+
+}  // namespace
+
 ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
     ResultsScope scope(results_, "Processing Import File", "Results of Import File Processing");
     if (!tableExists(db_, def.name)) throw TArvoInvtKDBToTextError("The table " + def.name + " does not exist");
@@ -418,48 +607,33 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
     Fields = Fields2 = 0;
 
     const FileScan scan = scanFile(file);
-    const fs::path memoFile = companionFile(file);
-    std::ifstream memo;
-    std::uintmax_t memoLeft = 0;
-    {
-        std::error_code ec;
-        if (fs::is_regular_file(memoFile, ec)) {
-            memoLeft = fs::file_size(memoFile, ec);
-            memo.open(memoFile, std::ios::binary);
-            if (!memo)
-                throw TArvoInvtKDBToTextError("Cannot open the file " + fileText(memoFile) + ": " + std::strerror(errno));
-        }
-    }
-
+    MemoCompanion memo(companionFile(file));
+    HeaderMap header(def, ExportFieldNames);
+    RowInserter inserter(db_, def);
     ImportResult result;
-    const std::size_t nFields = def.fields.size();
-    std::vector<std::string> names;  // the header's names, as written
     std::vector<std::string> values;
-    std::vector<db::Value> row(nFields);
-    FieldSelection sel;
-    struct Slot {
-        std::size_t pos;
-        std::ptrdiff_t col;
-    };
-    std::vector<Slot> slots;
-    bool slotsReady = false;
-
-    std::string insertSql = "INSERT INTO " + def.quotedName() + " (" + store::columnList(def) + ") VALUES (";
-    for (std::size_t i = 0; i < nFields; ++i) insertSql += (i ? ", ?" : "?") + std::to_string(i + 1);
-    insertSql += ")";
-    db::Statement insert = db_.prepare(insertSql);
-    const int itemCol = def.fieldIndex("ItemID"), facilityCol = def.fieldIndex("FacilityID");
+    std::vector<db::Value> row(def.fields.size());
 
     // Ends the import at this line: the message box, the detail in the results.
     auto stop = [&](const std::string& detail, const char* boxText) {
         result.failure = detail;
         results_.addLine(detail);
         results_.message(boxText ? std::string(boxText) : detail, MsgType::Error, false);
+        return false;
     };
     auto where = [&](std::size_t line, const std::string& field) {
         std::string s = "Line " + std::to_string(line) + " of " + fileText(file);
         if (!field.empty()) s += ", field " + field;
         return s + ": ";
+    };
+    // What became of each row, said in the results and counted.
+    auto reportRow = [&](RowOutcome outcome, const std::vector<db::Value>& r) {
+        if (outcome == RowOutcome::Posted) {
+            ++result.rowsPosted;
+        } else {
+            results_.addLine("Duplicate Record   " + inserter.itemText(r) + ", Item Skipped");
+            ++result.duplicates;
+        }
     };
 
     auto progress = makeProgress("Importing Table", 0, scan.lines > 0 ? static_cast<long long>(scan.lines) - 1 : 0);
@@ -477,24 +651,18 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
             line = decoded;
         }
 
-        if (number == 1 && ExportFieldNames) {
+        if (number == 1 && header.header()) {
             try {
-                splitLine(line, Delimiter, names);
-            } catch (const LineError& e) {
-                stop(where(number, "") + e.what(), kNoHeaderMessage);
-                stopped = true;
-                return false;
-            }
-            for (const std::string& n : names) {
-                int pos = def.fieldIndex(n);
-                if (pos >= 0)
-                    sel.add(pos);
-                else
+                header.readHeader(line, Delimiter, [&](const std::string& n) {
                     results_.addLine(where(number, "") + "the header name \"" + n + "\" is no field of " + def.name +
                                      "; its values are ignored");
+                });
+            } catch (const LineError& e) {
+                stopped = true;
+                return stop(where(number, "") + e.what(), kNoHeaderMessage);
             }
-            Fields = sel.Fields;
-            Fields2 = sel.Fields2;
+            Fields = header.selection().Fields;
+            Fields2 = header.selection().Fields2;
             return true;
         }
         if (isBlankLine(line)) return true;
@@ -502,118 +670,45 @@ ImportResult TArvoInvtKDatabaseToText::ImportTable(const store::TableDef& def) {
         try {
             splitLine(line, Delimiter, values);
         } catch (const LineError& e) {
-            std::size_t k = e.valueIndex();
-            stop(where(number, ExportFieldNames && k < names.size() ? names[k] : std::string()) + e.what(), nullptr);
             stopped = true;
-            return false;
+            return stop(where(number, header.nameOf(e.valueIndex())) + e.what(), nullptr);
         }
         // More values than the line can hold would be lost without a word
         // (a decimal comma in "2,00" splits a price in two): the line is an error.
-        const std::size_t room = ExportFieldNames ? names.size() : slotCount(sel, nFields);
-        if (values.size() > room) {
-            stop(where(number, "") + "the line has " + std::to_string(values.size()) + " values for " +
-                     std::to_string(room) + (ExportFieldNames ? " header names" : " fields"),
-                 nullptr);
+        if (values.size() > header.room()) {
             stopped = true;
-            return false;
+            return stop(where(number, "") + "the line has " + std::to_string(values.size()) + " values for " +
+                            std::to_string(header.room()) + (header.header() ? " header names" : " fields"),
+                        nullptr);
         }
-        if (ExportFieldNames && values.size() < names.size()) {
-            if (values.size() + 1 < names.size())
+        if (header.header() && values.size() < header.names()) {
+            if (values.size() + 1 < header.names())
                 results_.addLine(where(number, "") + "the line has " + std::to_string(values.size()) + " values for " +
-                                 std::to_string(names.size()) + " header names; the fields after the last value are left empty");
+                                 std::to_string(header.names()) +
+                                 " header names; the fields after the last value are left empty");
             values.emplace_back();
         }
 
-        if (!slotsReady) {
-            // Where each selected field finds its value: the k-th selected
-            // field takes the k-th value, or with a header the value under
-            // its own name (-1: the header does not name it).
-            for (std::size_t pos = 0; pos < nFields; ++pos) {
-                if (!sel.selects(static_cast<int>(pos))) continue;
-                std::ptrdiff_t k = static_cast<std::ptrdiff_t>(slots.size()), col = k;
-                if (ExportFieldNames && !(static_cast<std::size_t>(k) < names.size() &&
-                                          equalNoCase(names[static_cast<std::size_t>(k)], def.fields[pos].name))) {
-                    auto it = std::find_if(names.begin(), names.end(), [&](const std::string& h) {
-                        return equalNoCase(h, def.fields[pos].name);
-                    });
-                    col = it == names.end() ? -1 : it - names.begin();
-                }
-                slots.push_back({pos, col});
-            }
-            slotsReady = true;
-        }
-
-        std::fill(row.begin(), row.end(), db::Value());
-        const std::size_t n = values.size();
         const std::string* field = nullptr;
         try {
-            for (std::size_t j = 0; j < slots.size() && j < n; ++j) {
-                const std::size_t pos = slots[j].pos;
-                const store::FieldDef& f = def.fields[pos];
-                field = &f.name;
-                if (slots[j].col < 0) {
-                    stop(where(number, f.name) + "the header does not name this field", kHeaderMismatchMessage);
-                    stopped = true;
-                    return false;
-                }
-                const std::size_t col = static_cast<std::size_t>(slots[j].col);
-                static const std::string empty;
-                const std::string& text = col < n ? values[col] : empty;
-                if (isBlobField(f)) {
-                    std::string trimmed = text;
-                    std::int64_t bytes = 0;
-                    if (!trimmed.empty()) {
-                        db::Value c = parseFieldText(store::FieldDef{f.name, "", store::FieldType::Long, 0}, trimmed);
-                        bytes = std::get<std::int64_t>(c);
-                        if (bytes < 0) throw ValueError("\"" + trimmed + "\" is not a byte count");
-                    }
-                    if (bytes > 0) {
-                        if (!memo.is_open() || static_cast<std::uintmax_t>(bytes) > memoLeft)
-                            throw ValueError("the companion file " + fileText(memoFile) + " ends before the " +
-                                             std::to_string(bytes) + " bytes of this field");
-                        std::string data(static_cast<std::size_t>(bytes), '\0');
-                        memoLeft -= static_cast<std::uintmax_t>(bytes);
-                        if (!memo.read(data.data(), bytes))
-                            throw ValueError("the companion file " + fileText(memoFile) + " ends before the " +
-                                             std::to_string(bytes) + " bytes of this field");
-                        row[pos] = db::Value(toUtf8(data));
-                    }
-                } else {
-                    row[pos] = parseFieldText(f, text);
-                }
-            }
+            parseFields(def, header.slots(), values, memo, row, field);
+        } catch (const UnnamedField& u) {
+            stopped = true;
+            return stop(where(number, u.field->name) + "the header does not name this field", kHeaderMismatchMessage);
         } catch (const std::exception& e) {
             // A header line read as data fails on its first value.
-            bool looksLikeHeader = number == 1 && !ExportFieldNames;
-            stop(where(number, field ? *field : std::string()) + e.what(),
-                 looksLikeHeader ? kHeaderMismatchMessage : nullptr);
+            bool looksLikeHeader = number == 1 && !header.header();
             stopped = true;
-            return false;
+            return stop(where(number, field ? *field : std::string()) + e.what(),
+                        looksLikeHeader ? kHeaderMismatchMessage : nullptr);
         }
 
-        insert.reset();
-        for (std::size_t i = 0; i < nFields; ++i) insert.bind(static_cast<int>(i + 1), row[i]);
-        try {
-            insert.run();
-        } catch (const db::Error& e) {
-            if (!e.isConstraint()) throw;
-            if (itemCol < 0 || facilityCol < 0)
-                throw TArvoInvtKDBToTextError(where(number, "") + "the line repeats the key of an earlier line of " +
-                                              def.name);
-            results_.addLine("Duplicate Record   Item Number: " +
-                             fieldText(def.fields[static_cast<std::size_t>(itemCol)], row[static_cast<std::size_t>(itemCol)]) +
-                             ",  Facility Number: " +
-                             fieldText(def.fields[static_cast<std::size_t>(facilityCol)],
-                                       row[static_cast<std::size_t>(facilityCol)]) +
-                             ", Item Skipped");
-            ++result.duplicates;
-            return true;
-        }
-        ++result.rowsPosted;
+        const bool posted = inserter.insert(row, [&] { return where(number, ""); });
+        reportRow(posted ? RowOutcome::Posted : RowOutcome::Duplicate, row);
         return true;
     });
 
-    if (!stopped && ExportFieldNames && scan.lines == 0) {
+    if (!stopped && header.header() && scan.lines == 0) {
         stop("The file " + fileText(file) + " is empty", kNoHeaderMessage);
         stopped = true;
     }

@@ -170,6 +170,13 @@ void mergeSimple(Merge& m, RealTable& table, const Row& t) {
         m.skip(std::string("A line without ") + m.me.keyField + " was skipped");
         return;
     }
+    // Facility numbers start at 1: a facility 0 or below could be neither
+    // chosen nor reported.
+    if (m.me.entity == Entity::Facility && !(asDouble(t[static_cast<std::size_t>(key)]) >= 1)) {
+        m.skip("Facility Number: " + fieldText(m.real.fields[static_cast<std::size_t>(key)], t[static_cast<std::size_t>(key)]) +
+               " is no facility number (they start at 1), Line Skipped");
+        return;
+    }
     if (auto found = table.find({t[static_cast<std::size_t>(key)]})) {
         Row row = found->row;
         for (std::size_t p = 0; p < row.size(); ++p)
@@ -260,14 +267,16 @@ void mergeItemType(Merge& m, RealTable& table, const Row& t) {
 }
 
 struct ItemPositions {
-    std::size_t id, facility, status, created, lastChanged;
+    std::size_t id, facility, status, created, lastChanged, salesUnit, reOrderFrom;
     std::vector<std::size_t> copied, zeroMeansEmpty;
     explicit ItemPositions(const store::TableDef& d)
         : id(static_cast<std::size_t>(pos(d, "ItemID"))),
           facility(static_cast<std::size_t>(pos(d, "FacilityID"))),
           status(static_cast<std::size_t>(pos(d, "ItemStatus"))),
           created(static_cast<std::size_t>(pos(d, "DateCreated"))),
-          lastChanged(static_cast<std::size_t>(pos(d, "DateLastChanged"))) {
+          lastChanged(static_cast<std::size_t>(pos(d, "DateLastChanged"))),
+          salesUnit(static_cast<std::size_t>(pos(d, "SalesUnit"))),
+          reOrderFrom(static_cast<std::size_t>(pos(d, "ReOrderFromID"))) {
         for (const char* name : kItemCopied) copied.push_back(static_cast<std::size_t>(pos(d, name)));
         for (const char* name : kZeroMeansEmpty) zeroMeansEmpty.push_back(static_cast<std::size_t>(pos(d, name)));
     }
@@ -293,10 +302,57 @@ private:
     db::Statement exists_;
 };
 
-void mergeItem(Merge& m, RealTable& table, FacilityLookup& facilities, const Row& t) {
+// Whether an item exists at a facility, in the table or among the lines of
+// the file being imported (which may name it further down).
+class ItemLookup {
+public:
+    ItemLookup(db::Database& db, const store::TableDef& temp) {
+        const store::TableDef& def = store::table("tInventoryItemList");
+        exists_ = db.prepare("SELECT 1 FROM " + def.quotedName() + " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 " +
+                             "UNION ALL SELECT 1 FROM " + temp.quotedName() +
+                             " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 LIMIT 1");
+    }
+    bool exists(const db::Value& item, const db::Value& facility) {
+        exists_.reset();
+        exists_.bind(1, item);
+        exists_.bind(2, facility);
+        bool have = exists_.step();
+        exists_.reset();
+        return have;
+    }
+
+private:
+    db::Statement exists_;
+};
+
+// The columns of an item file that an import never writes: stock and
+// values change only through entries. Named once, so that "updated" does
+// not read as if they had been taken.
+void reportIgnoredItemColumns(Merge& m) {
+    std::string names;
+    for (std::size_t p = 0; p < m.real.fields.size(); ++p) {
+        const std::string& n = m.real.fields[p].name;
+        if (!m.sel.selects(static_cast<int>(p)) || n == "ItemID" || n == "FacilityID") continue;
+        bool copied = false;
+        for (const char* c : kItemCopied) copied = copied || n == c;
+        if (!copied) names += (names.empty() ? "" : ", ") + n;
+    }
+    if (!names.empty())
+        m.results.addLine("The columns " + names +
+                          " of the file are not imported: stock and values change only through entries");
+}
+
+void mergeItem(Merge& m, RealTable& table, FacilityLookup& facilities, ItemLookup& items, const Row& t) {
     static const ItemPositions P(store::table("tInventoryItemList"));
     const store::TableDef& d = m.real;
-    if (isNull(t[P.id]) || asDouble(t[P.id]) <= 0) return;  // not an item number: passed over
+    if (isNull(t[P.id])) {
+        m.skip("A line without ItemID was skipped");
+        return;
+    }
+    if (!(asDouble(t[P.id]) > 0)) {
+        m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + " is no item number, Item Skipped");
+        return;
+    }
     if (isNull(t[P.facility])) {
         m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + " has no Facility Number, Item Skipped");
         return;
@@ -307,6 +363,28 @@ void mergeItem(Merge& m, RealTable& table, FacilityLookup& facilities, const Row
         m.skip("Item Number: " + fieldText(d.fields[P.id], t[P.id]) + ",  Facility Number: " +
                fieldText(d.fields[P.facility], t[P.facility]) + " is no facility, Item Skipped");
         return;
+    }
+    const std::string line = "Item Number: " + fieldText(d.fields[P.id], t[P.id]) + ",  Facility Number: " +
+                             fieldText(d.fields[P.facility], t[P.facility]);
+    // A quantity sold in of zero, below zero or below the smallest quantity
+    // the entry fields show would make every replenishment of the item fail.
+    if (m.sel.selects(static_cast<int>(P.salesUnit)) && !isNull(t[P.salesUnit]) &&
+        !(asDouble(t[P.salesUnit]) >= 0.0001)) {
+        m.skip(line + ": SalesUnit " + fieldText(d.fields[P.salesUnit], t[P.salesUnit]) +
+               " is no quantity sold in (at least 0.0001), Item Skipped");
+        return;
+    }
+    // The item replenished from must be another item of the same facility.
+    if (m.sel.selects(static_cast<int>(P.reOrderFrom)) && !isNull(t[P.reOrderFrom]) && !isZero(t[P.reOrderFrom])) {
+        const std::string from = fieldText(d.fields[P.reOrderFrom], t[P.reOrderFrom]);
+        if (asDouble(t[P.reOrderFrom]) == asDouble(t[P.id])) {
+            m.skip(line + ": ReOrderFromID " + from + " is the item itself, Item Skipped");
+            return;
+        }
+        if (!items.exists(t[P.reOrderFrom], t[P.facility])) {
+            m.skip(line + ": ReOrderFromID " + from + " is no item of that facility, Item Skipped");
+            return;
+        }
     }
     auto found = table.find({t[P.id], t[P.facility]});
     Row row = found ? std::move(found->row) : Row(d.fields.size());
@@ -443,11 +521,14 @@ void runMerge(Merge& m, const store::TableDef& temp) {
     std::unique_ptr<PollingRecords> polling;
     std::unique_ptr<SuperMerge> supers;
     std::unique_ptr<FacilityLookup> facilities;
+    std::unique_ptr<ItemLookup> items;
     if (me.entity == Entity::SuperItem) {
         supers = std::make_unique<SuperMerge>(m.db);
     } else if (me.entity == Entity::Item) {
         table = std::make_unique<RealTable>(m.db, m.real, std::vector<std::string>{"ItemID", "FacilityID"});
         facilities = std::make_unique<FacilityLookup>(m.db);
+        items = std::make_unique<ItemLookup>(m.db, temp);
+        reportIgnoredItemColumns(m);
     } else
         table = std::make_unique<RealTable>(m.db, m.real, std::vector<std::string>{me.keyField});
     if (me.entity == Entity::Facility) polling = std::make_unique<PollingRecords>(m.db);
@@ -477,7 +558,7 @@ void runMerge(Merge& m, const store::TableDef& temp) {
             std::optional<db::Transaction> one;
             if (rowSavepoint) one.emplace(m.db);
             switch (me.entity) {
-            case Entity::Item: mergeItem(m, *table, *facilities, t); break;
+            case Entity::Item: mergeItem(m, *table, *facilities, *items, t); break;
             case Entity::ItemType: mergeItemType(m, *table, t); break;
             case Entity::SuperItem: supers->merge(m, t); break;
             default:

@@ -8,6 +8,7 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export ARVO_ENGINE_DIR="$work/engine"
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
+"$ARVOINV" --data "$work/data" init >/dev/null
 run() { "$ARVOINV" --data "$work/data" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The dump without the clock-dependent entry times.

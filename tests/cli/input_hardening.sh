@@ -9,6 +9,7 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export ARVO_ENGINE_DIR="$work/engine"
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
+"$ARVOINV" --data "$work/data" init >/dev/null
 run() { "$ARVOINV" --data "$work/data" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 dump() { run dump --json | sed -E 's/"EntryDateTime": "[^"]*"/"EntryDateTime": "*"/'; }
@@ -82,6 +83,35 @@ run import superitem "$work/super.txt" >"$work/out" 2>&1 || true
 grep -q 'Super Item 9: Item Number: 4242,  Facility Number: 1 does not exist, Line Skipped' "$work/out" ||
     fail "unknown component: $(cat "$work/out")"
 dump | grep -q '"SuperItemID": 9' && fail "super item created without its component"
+
+# Master rows that cannot stand are refused by name and counted as skipped;
+# columns an import never writes are named. Nothing of a refused row is stored.
+import_case() {  # entity, file content, expected line
+    printf "$2" >"$work/case.txt"
+    local before
+    before=$(dump)
+    run import "$1" "$work/case.txt" >"$work/out" 2>&1 || true
+    grep -qF "$3" "$work/out" || fail "import $1 '$2': $(cat "$work/out")"
+    grep -q ' 1 skipped$' "$work/out" || fail "import $1 '$2' not counted: $(tail -1 "$work/out")"
+    [ "$(dump)" = "$before" ] || fail "import $1 '$2' changed the data set"
+}
+hdr='ItemID,FacilityID,ItemName,SalesUnit,ReOrderFromID\r\n'
+import_case item "${hdr}0,1,Zero,1,\r\n" 'Item Number: 0 is no item number, Item Skipped'
+import_case item "${hdr}-0,1,MinusZero,1,\r\n" 'is no item number, Item Skipped'
+import_case item "${hdr}1001,1,Flour,0,\r\n" 'SalesUnit 0 is no quantity sold in (at least 0.0001), Item Skipped'
+import_case item "${hdr}1001,1,Flour,-2,\r\n" 'SalesUnit -2 is no quantity sold in'
+import_case item "${hdr}1001,1,Flour,1e-300,\r\n" 'is no quantity sold in'
+import_case item "${hdr}1001,1,Flour,1,1001\r\n" 'ReOrderFromID 1001 is the item itself, Item Skipped'
+import_case item "${hdr}1001,1,Flour,1,7777\r\n" 'ReOrderFromID 7777 is no item of that facility, Item Skipped'
+import_case facility 'FacilityID,FacilityName\r\n0,Nowhere\r\n' 'Facility Number: 0 is no facility number'
+import_case facility 'FacilityID,FacilityName\r\n-4,Below\r\n' 'Facility Number: -4 is no facility number'
+printf 'ItemID,FacilityID,ItemName,QuantityOnHand,FIFOTotalAmount\r\n1001,1,Flour,99,5\r\n' >"$work/stock.txt"
+run import item "$work/stock.txt" >"$work/out" 2>&1 || fail "import with stock columns: $(cat "$work/out")"
+grep -q 'The columns QuantityOnHand, FIFOTotalAmount of the file are not imported' "$work/out" || fail "stock columns: $(cat "$work/out")"
+# A component named further down the same file is there to replenish from.
+printf "${hdr}2001,1,Case,1,2002\r\n2002,1,Bottle,1,\r\n" >"$work/reorder.txt"
+run import item "$work/reorder.txt" >"$work/out" 2>&1 || fail "reorder from a later line: $(cat "$work/out")"
+grep -q ' 2 added, 0 updated, 0 skipped$' "$work/out" || fail "reorder from a later line: $(cat "$work/out")"
 
 run check >"$work/out" 2>/dev/null || fail "check: $(cat "$work/out")"
 grep -q '^All holds' "$work/out" || fail "check: $(cat "$work/out")"

@@ -10,10 +10,11 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export ARVO_ENGINE_DIR="$work/engine" LC_ALL=C LANG=C
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
+"$ARVOINV" --data "$work/data" init >/dev/null
 run() { "$ARVOINV" --data "$work/data" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A fresh data directory without any table: headers, the empty line, zero.
+# A data set without records: headers, the empty line, zero.
 run report valuation --text - --printed-at "2024-03-05 08:00:00" >"$work/empty.txt" 2>/dev/null || fail "empty report"
 grep -q '^empty: No records to report\.$' "$work/empty.txt" || fail "empty: $(cat "$work/empty.txt")"
 grep -q '^summary: Grand Total Dollars | \$0\.0000$' "$work/empty.txt" || fail "empty total: $(cat "$work/empty.txt")"

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/Settings.h"
 #include "config/SettingsKeys.h"
 #include "platform/Engine.h"
+#include "platform/PrivateFiles.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -183,10 +186,9 @@ TEST_F(SettingsTest, WritesKeepEveryOtherLine) {
               "CRSExeLocation=/opt/crs/CRSArvo.exe\r\n"
               "[Backup]\r\n"
               "BackupOnExit=FALSE\r\n");
-    // Replaced whole through a temporary file that is gone afterwards, with
-    // the file's permissions kept.
-    EXPECT_EQ(fs::status(file()).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Replaced whole through a temporary file that is gone afterwards; the
+    // new file is the owner's alone.
+    EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(env.engineDir()), fs::directory_iterator()), 2);  // + engine.cfg
 }
 
@@ -297,6 +299,48 @@ TEST_F(SettingsTest, TypedKeysWriteTheirKeyText) {
 
     auto general = OpenSettings("General");
     EXPECT_THROW(read(*general, NearShort), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file is replaced whole: a write that fails half-way (a full
+// disk, a failing device) leaves the old file byte for byte and says why.
+TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndNamesAFullDisk) {
+    const std::string before = "[General]\r\nCostingSystem=1\r\n; kept\r\n";
+    writeFile(file(), before);
+    auto s = OpenSettings("General");
+    struct Case {
+        int err;
+        const char* message;
+    };
+    for (const Case& c : {Case{ENOSPC, "Failed to write value to INI file: the disk is full"},
+                          Case{EIO, "Failed to write value to INI file: Input/output error"}}) {
+        SCOPED_TRACE(c.message);
+        failFileWritesForTests(c.err);
+        try {
+            s->WriteInteger("CostingSystem", 2);
+            ADD_FAILURE() << "the failed write was not reported";
+        } catch (const SettingsError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        failFileWritesForTests(0);
+        EXPECT_EQ(readFile(file()), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(env.engineDir()), fs::directory_iterator()), 2)
+            << "a work file was left behind";
+    }
+    s->WriteInteger("CostingSystem", 2);
+    EXPECT_EQ(s->ReadInteger("CostingSystem", 0), 2);
+}
+
+TEST_F(SettingsTest, TheFileIsTheOwnersAloneWhateverTheUmask) {
+    const mode_t old = ::umask(0);
+    OpenSettings("General")->WriteInteger("CostingSystem", 1);
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Engine.h"
 #include "platform/Session.h"
@@ -79,4 +80,54 @@ TEST(Engine, SecondUserOfADataDirectoryIsRefusedUntilTheFirstLeaves) {
     }
     first.reset();
     EXPECT_NO_THROW(InstanceLock::acquire(env.dataDir(), "arvoinv"));
+}
+
+// Nothing planted in the data directory is opened through a link: neither
+// the write probe nor the database, whose file is made the owner's alone.
+TEST(Engine, PlantedLinksAreNeverWrittenThrough) {
+    test::TestEnv env;
+    const fs::path victim = env.root() / "victim.txt";
+    test::writeFile(victim, "precious");
+    fs::create_symlink(victim, env.dataDir() / (".arvo-write-test-" + std::to_string(::getpid())));
+    EXPECT_NO_THROW(checkDataDirectory(env.dataDir()));
+    EXPECT_EQ(test::readFile(victim), "precious");
+
+    fs::create_symlink(victim, env.dataDir() / kDatabaseFile);
+    Session s(env.dataDir());
+    try {
+        s.db();
+        ADD_FAILURE() << "the database was opened through a link";
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("is a link"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::readFile(victim), "precious");
+}
+
+TEST(Engine, TheDatabaseIsTheOwnersAloneWhateverTheUmask) {
+    test::TestEnv env;
+    const mode_t old = ::umask(0);
+    {
+        Session s(env.dataDir());
+        s.db().exec("CREATE TABLE t (x)");
+    }
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat((env.dataDir() / kDatabaseFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A lock file that names no one (empty, or text that is no lock) is stale:
+// it is taken over and the takeover is noted for the log.
+TEST(Engine, ALockThatNamesNoProcessIsTakenOver) {
+    for (const char* content : {"", "garbage without a process\n"}) {
+        SCOPED_TRACE(content);
+        test::TestEnv env;
+        test::writeFile(env.dataDir() / kLockFile, content);
+        std::unique_ptr<InstanceLock> lock;
+        ASSERT_NO_THROW(lock = InstanceLock::acquire(env.dataDir(), "arvoinv"));
+        bool noted = false;
+        for (const std::string& n : lock->notices()) noted = noted || n.find("taken over") != std::string::npos;
+        EXPECT_TRUE(noted);
+        EXPECT_NE(test::readFile(env.dataDir() / kLockFile), content) << "the lock is not ours";
+    }
 }
