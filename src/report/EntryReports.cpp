@@ -203,7 +203,7 @@ Layout TqrArvoInventoryPhysicalFormRpt::layout(bool printOnHand) {
     return l;
 }
 
-Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<entry::CountFormRow>& items) {
+Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<reporting::CountFormRow>& items) {
     Table t;
     t.columns = {"ItemID", "ItemName", "FacilityID", "FacilityName", "VendorID",
                  "VendorName", "Department", "Location", "OnHand"};
@@ -213,12 +213,12 @@ Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<entry::CountFormRo
     return t;
 }
 
-Report TqrArvoInventoryPhysicalFormRpt::build(db::Database& db, const entry::CountFormOptions& options,
+Report TqrArvoInventoryPhysicalFormRpt::build(db::Database& db, const reporting::CountFormOptions& options,
                                               bool printOnHand) {
-    return {layout(printOnHand), rows(entry::countFormRows(db, options))};
+    return {layout(printOnHand), rows(reporting::countFormRows(db, options))};
 }
 
-Layout TqrArvoInventoryPhysicalDiff::layout(const entry::DifferenceReport& totals) {
+Layout TqrArvoInventoryPhysicalDiff::layout(const reporting::DifferenceReport& totals) {
     Layout l;
     l.name = "Physical Inventory Difference Report";
     l.orientation = QPageLayout::Portrait;
@@ -245,7 +245,7 @@ Layout TqrArvoInventoryPhysicalDiff::layout(const entry::DifferenceReport& total
     return l;
 }
 
-Table TqrArvoInventoryPhysicalDiff::rows(const entry::DifferenceReport& report) {
+Table TqrArvoInventoryPhysicalDiff::rows(const reporting::DifferenceReport& report) {
     Table t;
     t.columns = {"ItemID", "FacilityID", "ItemName", "Count", "OnHand", "Difference", "CostPerUnit", "CostDiff"};
     for (const auto& r : report.rows)
@@ -254,7 +254,7 @@ Table TqrArvoInventoryPhysicalDiff::rows(const entry::DifferenceReport& report) 
     return t;
 }
 
-Report TqrArvoInventoryPhysicalDiff::build(const entry::DifferenceReport& report) {
+Report TqrArvoInventoryPhysicalDiff::build(const reporting::DifferenceReport& report) {
     return {layout(report), rows(report)};
 }
 
