@@ -16,6 +16,7 @@
 #include "entry/EntryDraft.h"
 #include "report/EntryReports.h"
 #include "report/StockReports.h"
+#include "report/FitCheck.h"
 #include "store/FacilityList.h"
 #include "store/VendorList.h"
 
@@ -180,6 +181,10 @@ TEST_P(EntryReportsGolden, PrintsAsItsGoldenText) {
     const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(have, want);
 }
+
+// Every heading and value prints whole in its own cell: no text cut at its
+// cell's edge or run into the next one.
+TEST_P(EntryReportsGolden, EveryTextFitsItsCell) { EXPECT_FITS(GetParam().build(db())); }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, EntryReportsGolden,
