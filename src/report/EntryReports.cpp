@@ -34,11 +34,8 @@ Layout dated(const char* name, QPageLayout::Orientation orientation, OptTimestam
     return l;
 }
 
-// An identifier printed as a plain number, left like the name beside it.
 Cell identifier(const char* column, double width, const char* heading) {
-    Cell c = Cell::field(column, width, Format::Integer).exportAs(heading);
-    c.align = Align::Left;
-    return c;
+    return identifierCell(column, width).exportAs(heading);
 }
 
 Cell money(const char* column, double width, const char* heading) {
@@ -115,18 +112,18 @@ Report TqrArvoInventoryRptAdjustRpt::build(db::Database& db, Costing costing, co
 Layout TqrArvoInventoryRptTransferRpt::layout(OptTimestamp from, OptTimestamp to, const NameMap& facilities) {
     Layout l = dated("Transfer Report", QPageLayout::Landscape, from, to);
     l.columnHeader = oneLine(headings(
-        {Cell::label("Item ID", 75), Cell::label("Item Name", 115), Cell::label("Transfer Qty", 65).right(),
-         Cell::label("From Facility Name", 95).right(), Cell::label("From Old Qty", 65).right(),
-         Cell::label("From New Qty", 65).right(), Cell::label("To Facility Name", 95).right(),
-         Cell::label("To Old Qty", 65).right(), Cell::label("To New Qty", 65).right()},
+        {Cell::label("Item ID", 75), Cell::label("Item Name", 95), Cell::label("Transfer Qty", 70).right(),
+         Cell::label("From Facility Name", 100).right(), Cell::label("From Old Qty", 70).right(),
+         Cell::label("From New Qty", 70).right(), Cell::label("To Facility Name", 100).right(),
+         Cell::label("To Old Qty", 70).right(), Cell::label("To New Qty", 70).right()},
         true));
     l.detail = oneLine(Line{{Cell::field("ItemID", 75, Format::ItemId).exportAs("Item ID"),
-                             Cell::field("ItemName", 115).exportAs("Item Name"),
-                             qty("TransferQty", 65, "Transfer Qty"),
-                             Cell::lookupIn("FromFacility", facilities, "", 95).right().exportAs("From Facility Name"),
-                             qty("FromOldQty", 65, "From Old Qty"), qty("FromNewQty", 65, "From New Qty"),
-                             Cell::lookupIn("ToFacility", facilities, "", 95).right().exportAs("To Facility Name"),
-                             qty("ToOldQty", 65, "To Old Qty"), qty("ToNewQty", 65, "To New Qty")}});
+                             Cell::field("ItemName", 95).exportAs("Item Name"),
+                             qty("TransferQty", 70, "Transfer Qty"),
+                             Cell::lookupIn("FromFacility", facilities, "", 100).right().exportAs("From Facility Name"),
+                             qty("FromOldQty", 70, "From Old Qty"), qty("FromNewQty", 70, "From New Qty"),
+                             Cell::lookupIn("ToFacility", facilities, "", 100).right().exportAs("To Facility Name"),
+                             qty("ToOldQty", 70, "To Old Qty"), qty("ToNewQty", 70, "To New Qty")}});
     return l;
 }
 
@@ -140,7 +137,7 @@ Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimesta
     // Two lines a transfer: the items and their facility, then the quantities.
     l.columnHeader.lines = {
         headings({Cell::label("From Item ID", 75), Cell::label("From Item Name", 130), Cell::label("To Item ID", 75),
-                  Cell::label("To Item Name", 130), Cell::label("Facility ID", 45), Cell::label("Facility Name", 85)},
+                  Cell::label("To Item Name", 130), Cell::label("Facility ID", 55), Cell::label("Facility Name", 75)},
                  true),
         headings({Cell::label("Transfer Qty", 100).right(), Cell::label("From Old Qty", 100).right(),
                   Cell::label("From New Qty", 100).right(), Cell::label("To Old Qty", 100).right(),
@@ -150,14 +147,14 @@ Layout TqrArvoInventoryRptSuperTransferRpt::layout(OptTimestamp from, OptTimesta
               Cell::field("FromItemName", 130).exportAs("From Item Name"),
               Cell::field("ToItemID", 75, Format::ItemId).exportAs("To Item ID"),
               Cell::field("ToItemName", 130).exportAs("To Item Name"),
-              identifier("FacilityID", 45, "Facility ID"),
-              Cell::lookupIn("FacilityID", facilities, "", 85).exportAs("Facility Name")}};
+              identifier("FacilityID", 55, "Facility ID"),
+              Cell::lookupIn("FacilityID", facilities, "", 75).exportAs("Facility Name")}};
     Line qtys{{qty("TransferQty", 100, "Transfer Qty"), qty("FromOldQty", 100, "From Old Qty"),
                qty("FromNewQty", 100, "From New Qty"), qty("ToOldQty", 100, "To Old Qty"),
                qty("ToNewQty", 100, "To New Qty")}};
     l.detail.lines = {std::move(ids.withRule()), std::move(qtys)};
     l.summary = oneLine(Line{{Cell::total("TransferQty", Scope::Running, 100, Format::Quantity).right(),
-                              Cell::label("Total Transfer Qty", 200)}}
+                              Cell::label("", 8), Cell::label("Total Transfer Qty", 192)}}
                             .asBold()
                             .withRule());
     return l;
@@ -175,15 +172,15 @@ Layout TqrArvoInventoryPhysicalFormRpt::layout(bool printOnHand) {
     l.pageHeader = oneLine(Line{{Cell::printedAt(360), Cell::pageNumber(360)}});
     l.title.lines.push_back(titleLine("Physical Inventory Count Form", 720));
     std::vector<Cell> heads{Cell::label("Item ID", 75),          Cell::label("Item Name", 140),
-                            Cell::label("Facility ID", 50),      Cell::label("Fac Name", 95),
-                            Cell::label("Vendor ID", 45),        Cell::label("Vendor Name", 95),
+                            Cell::label("Facility ID", 55),      Cell::label("Fac Name", 90),
+                            Cell::label("Vendor ID", 50),        Cell::label("Vendor Name", 90),
                             Cell::label("Department", 55).right(), Cell::label("Location", 45).right()};
     std::vector<Cell> cells{Cell::field("ItemID", 75, Format::ItemId).exportAs("Item ID"),
                             Cell::field("ItemName", 140).exportAs("Item Name"),
-                            identifier("FacilityID", 50, "Facility ID"),
-                            Cell::field("FacilityName", 95).exportAs("Fac Name"),
-                            identifier("VendorID", 45, "Vendor ID"),
-                            Cell::field("VendorName", 95).exportAs("Vendor Name"),
+                            identifier("FacilityID", 55, "Facility ID"),
+                            Cell::field("FacilityName", 90).exportAs("Fac Name"),
+                            identifier("VendorID", 50, "Vendor ID"),
+                            Cell::field("VendorName", 90).exportAs("Vendor Name"),
                             Cell::field("Department", 55, Format::Integer).exportAs("Department"),
                             Cell::field("Location", 45, Format::Integer).exportAs("Location")};
     if (printOnHand) {
@@ -203,7 +200,7 @@ Layout TqrArvoInventoryPhysicalFormRpt::layout(bool printOnHand) {
     return l;
 }
 
-Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<entry::CountFormRow>& items) {
+Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<reporting::CountFormRow>& items) {
     Table t;
     t.columns = {"ItemID", "ItemName", "FacilityID", "FacilityName", "VendorID",
                  "VendorName", "Department", "Location", "OnHand"};
@@ -213,39 +210,39 @@ Table TqrArvoInventoryPhysicalFormRpt::rows(const std::vector<entry::CountFormRo
     return t;
 }
 
-Report TqrArvoInventoryPhysicalFormRpt::build(db::Database& db, const entry::CountFormOptions& options,
+Report TqrArvoInventoryPhysicalFormRpt::build(db::Database& db, const reporting::CountFormOptions& options,
                                               bool printOnHand) {
-    return {layout(printOnHand), rows(entry::countFormRows(db, options))};
+    return {layout(printOnHand), rows(reporting::countFormRows(db, options))};
 }
 
-Layout TqrArvoInventoryPhysicalDiff::layout(const entry::DifferenceReport& totals) {
+Layout TqrArvoInventoryPhysicalDiff::layout(const reporting::DifferenceReport& totals) {
     Layout l;
     l.name = "Physical Inventory Difference Report";
     l.orientation = QPageLayout::Portrait;
     l.pageHeader = oneLine(Line{{Cell::printedAt(270), Cell::pageNumber(270)}});
     l.title.lines.push_back(titleLine("Physical Inventory Difference Report", 540));
     l.columnHeader = oneLine(headings(
-        {Cell::label("Item ID", 80), Cell::label("Facility ID", 45), Cell::label("Item Name", 135),
+        {Cell::label("Item ID", 80), Cell::label("Facility ID", 55), Cell::label("Item Name", 115),
          Cell::label("Count", 55).right(), Cell::label("On Hand", 55).right(), Cell::label("Difference", 55).right(),
-         Cell::label("Cost Per Unit", 55).right(), Cell::label("Cost Diff", 60).right()},
+         Cell::label("Cost Per Unit", 65).right(), Cell::label("Cost Diff", 60).right()},
         true));
     l.detail = oneLine(Line{{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                             identifier("FacilityID", 45, "Facility ID"),
-                             Cell::field("ItemName", 135).exportAs("Item Name"), qty("Count", 55, "Count"),
+                             identifier("FacilityID", 55, "Facility ID"),
+                             Cell::field("ItemName", 115).exportAs("Item Name"), qty("Count", 55, "Count"),
                              qty("OnHand", 55, "On Hand"), qty("Difference", 55, "Difference"),
-                             money("CostPerUnit", 55, "Cost Per Unit"), money("CostDiff", 60, "Cost Diff")}});
+                             money("CostPerUnit", 65, "Cost Per Unit"), money("CostDiff", 60, "Cost Diff")}});
     // The totals of the printed lines as the core summed them.
-    l.summary = oneLine(Line{{Cell::label("TOTALS:", 260),
+    l.summary = oneLine(Line{{Cell::label("TOTALS:", 250),
                               Cell::constantOf(totals.totalCount, 55, Format::Quantity).right(),
                               Cell::constantOf(totals.totalOnHand, 55, Format::Quantity).right(),
                               Cell::constantOf(totals.totalDifference, 55, Format::Quantity).right(),
-                              Cell::label("", 55), Cell::constantOf(totals.totalCostDiff, 60, Format::Money4).right()}}
+                              Cell::label("", 65), Cell::constantOf(totals.totalCostDiff, 60, Format::Money4).right()}}
                             .asBold()
                             .withRule());
     return l;
 }
 
-Table TqrArvoInventoryPhysicalDiff::rows(const entry::DifferenceReport& report) {
+Table TqrArvoInventoryPhysicalDiff::rows(const reporting::DifferenceReport& report) {
     Table t;
     t.columns = {"ItemID", "FacilityID", "ItemName", "Count", "OnHand", "Difference", "CostPerUnit", "CostDiff"};
     for (const auto& r : report.rows)
@@ -254,7 +251,7 @@ Table TqrArvoInventoryPhysicalDiff::rows(const entry::DifferenceReport& report) 
     return t;
 }
 
-Report TqrArvoInventoryPhysicalDiff::build(const entry::DifferenceReport& report) {
+Report TqrArvoInventoryPhysicalDiff::build(const reporting::DifferenceReport& report) {
     return {layout(report), rows(report)};
 }
 

@@ -17,7 +17,7 @@
 
 #include "config/CostingSystem.h"
 #include "costing/LedgerTypes.h"
-#include "entry/PhysicalReports.h"
+#include "reporting/PhysicalReports.h"
 #include "platform/Database.h"
 #include "report/Report.h"
 
@@ -56,23 +56,23 @@ struct TqrArvoInventoryRptSuperTransferRpt {
     static Report build(db::Database& db, const std::vector<LedgerLine>& lines, OptTimestamp when);
 };
 
-// "Physical Inventory Count Form": the items to count (entry/PhysicalReports.h
+// "Physical Inventory Count Form": the items to count (reporting/PhysicalReports.h
 // chooses and orders them), each with an empty "Count" to write in, "On
 // Hand" only when asked; every page ends with "Counted By" and a line to sign.
 struct TqrArvoInventoryPhysicalFormRpt {
     static Layout layout(bool printOnHand);
-    static Table rows(const std::vector<entry::CountFormRow>& items);
+    static Table rows(const std::vector<reporting::CountFormRow>& items);
     // printOnHand: "Physical"/PrintOnHand of the settings.
-    static Report build(db::Database& db, const entry::CountFormOptions& options, bool printOnHand);
+    static Report build(db::Database& db, const reporting::CountFormOptions& options, bool printOnHand);
 };
 
 // "Physical Inventory Difference Report": counted against on hand per line
 // with a difference, the value of the difference at the new cost per unit,
 // and the totals of the printed lines ("TOTALS:").
 struct TqrArvoInventoryPhysicalDiff {
-    static Layout layout(const entry::DifferenceReport& totals);
-    static Table rows(const entry::DifferenceReport& report);
-    static Report build(const entry::DifferenceReport& report);
+    static Layout layout(const reporting::DifferenceReport& totals);
+    static Table rows(const reporting::DifferenceReport& report);
+    static Report build(const reporting::DifferenceReport& report);
 };
 
 }  // namespace arvo::report

@@ -3,9 +3,12 @@
 #include <bit>
 #include <map>
 
+#include "report/Layouts_p.h"
 #include "store/Catalogue.h"
 
 namespace arvo::report {
+
+using namespace detail;
 
 namespace {
 
@@ -137,7 +140,8 @@ Cell valueCell(const ItemField& f, double width, const Names& names) {
         }
         default: break;
     }
-    Cell c = Cell::field(f.column, width, f.format);
+    // Identifiers read as names do, from the left.
+    Cell c = f.format == Format::Integer ? identifierCell(f.column, width) : Cell::field(f.column, width, f.format);
     return c.exportAs(f.option);
 }
 
@@ -244,13 +248,12 @@ Report buildItemPrint(db::Database& db, const ItemPrintOptions& o, Costing costi
         for (int b : bits) any = any || chosen(mask, b);
         if (!any) return false;
         Line line;
-        const double labelWidth = bits.size() > 2 ? 75 : 95;
-        const double valueWidth = bits.size() > 2 ? 60 : 175;
+        // Each pair a caption and its value; a row of one spans the page.
+        const double labelWidth = bits.size() > 2 ? 75 : 110;
+        const double pairWidth = 540.0 / static_cast<double>(bits.size());
         for (int b : bits) {
             const ItemField& f = fields[static_cast<size_t>(b)];
-            line.cells.push_back(Cell::label(std::string(f.label) + ":", labelWidth));
-            const bool wide = bits.size() == 1;
-            line.cells.push_back(valueCell(f, wide ? 445 : valueWidth, names));
+            addPair(line, std::string(f.label) + ":", labelWidth, valueCell(f, 0, names), pairWidth);
         }
         l.detail.lines.push_back(line);
         return true;

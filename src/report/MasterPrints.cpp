@@ -1,8 +1,14 @@
 #include "report/MasterPrints.h"
 
+#include <cmath>
+#include <utility>
+
+#include "report/Layouts_p.h"
 #include "store/Catalogue.h"
 
 namespace arvo::report {
+
+using namespace detail;
 
 namespace {
 
@@ -149,21 +155,19 @@ Report itemTypePrint(db::Database& db, const MasterPrintOptions& o) {
     const NameMap departments = names(db, "tInventoryDepartmentList", "DepartmentID", "DepartmentName");
     Layout l = titled("Item Types");
     auto& d = l.detail.lines;
-    d.push_back(Line{{Cell::field("ItemTypeID", 60, Format::Integer).exportAs("ID"),
+    d.push_back(Line{{identifierCell("ItemTypeID", 60).exportAs("ID"),
                       Cell::field("ItemTypeName", 480).exportAs("Name")}}
                     .asBold()
                     .withRule());
     auto pairRow = [&](const char* c1, Cell v1, const char* c2, std::optional<Cell> v2) {
-        Line line{{caption(c1), v1.exportAs(c1)}};
-        if (v2) {
-            line.cells.push_back(caption(c2));
-            line.cells.push_back(v2->exportAs(c2));
-        }
+        Line line;
+        addPair(line, std::string(c1) + ":", 110, v1.exportAs(c1), 270);
+        if (v2) addPair(line, std::string(c2) + ":", 110, v2->exportAs(c2), 270);
         d.push_back(line);
     };
     auto idName = [&](const char* what, const char* column, const NameMap& m) {
         const std::string id = std::string(what) + " ID", name = std::string(what) + " Name";
-        pairRow(id.c_str(), Cell::field(column, 175, Format::Integer), name.c_str(),
+        pairRow(id.c_str(), identifierCell(column, 175), name.c_str(),
                 Cell::lookupIn(column, m, "", 175));
     };
     if (on({0})) pairRow("Manufacturer", Cell::field("Mfg", 175), "Manufacturer's ID", Cell::field("MfgsID", 175));
@@ -187,11 +191,10 @@ Report itemTypePrint(db::Database& db, const MasterPrintOptions& o) {
             for (int level : {n, n + 3}) {
                 const std::string price = "Price " + std::to_string(level);
                 const std::string pct = "Profit Percent " + std::to_string(level);
-                line.cells.push_back(Cell::label(price + ":", 50));
-                line.cells.push_back(Cell::field("Price" + std::to_string(level), 70, Format::Money2).exportAs(price));
-                line.cells.push_back(Cell::label(pct + ":", 80));
-                line.cells.push_back(
-                    Cell::field("ProfitPercent" + std::to_string(level), 70, Format::Money2).exportAs(pct));
+                addPair(line, price + ":", 50, Cell::field("Price" + std::to_string(level), 0, Format::Money2).exportAs(price),
+                        120);
+                addPair(line, pct + ":", 80,
+                        Cell::field("ProfitPercent" + std::to_string(level), 0, Format::Money2).exportAs(pct), 150);
             }
             d.push_back(line);
         }
@@ -229,15 +232,15 @@ Report superItemPrint(db::Database& db, const MasterPrintOptions& o) {
     const bool kids = o.allFields || (o.fields & 4u);
     Layout l = titled("Super Items");
     Line head{{Cell::label("Super Item ID", 70), Cell::label("Super Item Name", 150)}};
-    Line row{{Cell::field("SuperItemID", 70, Format::Integer).exportAs("Super Item ID"),
+    Line row{{identifierCell("SuperItemID", 70).exportAs("Super Item ID"),
               Cell::field("SuperItemName", 150).exportAs("Super Item Name")}};
     if (kids) {
-        for (auto [title, width] : {std::pair{"Item ID", 80.0}, std::pair{"Item Name", 120.0},
-                                    std::pair{"Facility ID", 50.0}, std::pair{"Facility Name", 70.0}})
+        for (auto [title, width] : {std::pair{"Item ID", 80.0}, std::pair{"Item Name", 115.0},
+                                    std::pair{"Facility ID", 55.0}, std::pair{"Facility Name", 70.0}})
             head.cells.push_back(Cell::label(title, width));
         row.cells.push_back(Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"));
-        row.cells.push_back(Cell::field("ItemName", 120).exportAs("Item Name"));
-        row.cells.push_back(Cell::field("FacilityID", 50, Format::Integer).exportAs("Facility ID"));
+        row.cells.push_back(Cell::field("ItemName", 115).exportAs("Item Name"));
+        row.cells.push_back(identifierCell("FacilityID", 55).exportAs("Facility ID"));
         row.cells.push_back(Cell::field("FacilityName", 70).exportAs("Facility Name"));
     }
     l.columnHeader.lines.push_back(head.asBold());
@@ -300,7 +303,7 @@ Report buildMasterPrint(db::Database& db, keys::Entity e, const MasterPrintOptio
     l.name = p.title;
     l.pageHeader.lines.push_back(Line{{Cell::printedAt(260), Cell::pageNumber(280).right()}});
     l.title.lines.push_back(Line{{Cell::label(p.title, 540)}}.asBold().sized(14));
-    l.detail.lines.push_back(Line{{Cell::field(p.key, 60, Format::Integer).exportAs("ID"),
+    l.detail.lines.push_back(Line{{identifierCell(p.key, 60).exportAs("ID"),
                                    Cell::field(p.name, 480).exportAs("Name")}}
                                  .asBold()
                                  .withRule());
@@ -308,18 +311,28 @@ Report buildMasterPrint(db::Database& db, keys::Entity e, const MasterPrintOptio
     std::vector<const PrintField*> paired, comments;
     for (size_t bit = 2; bit < fields.size(); ++bit)
         if (chosen & (1u << bit)) (isComment(fields[bit].column) ? comments : paired).push_back(&fields[bit]);
-    for (size_t i = 0; i < paired.size(); i += 2) {
-        Line line;
-        for (size_t j = i; j < i + 2 && j < paired.size(); ++j) {
-            const std::string column = columnOf(*paired[j], p);
-            line.cells.push_back(Cell::label(std::string(paired[j]->caption) + ":", 90));
-            Cell value = column == "LocatedAtID"
-                             ? Cell::field(column, 180, Format::Integer)
-                             : Cell::field(column, 180);
-            line.cells.push_back(value.exportAs(paired[j]->caption));
+    // A caption too long for its slot takes a row of its own.
+    constexpr double kCaption = 90;
+    auto fits = [&](const PrintField* f) {
+        return textWidth(std::string(f->caption) + ":", Line().fontSize, false) <= kCaption - 3;
+    };
+    auto valueOf = [&](const PrintField* f, double width) {
+        const std::string column = columnOf(*f, p);
+        Cell value = column == "LocatedAtID" ? identifierCell(column, width) : Cell::field(column, width);
+        return value.exportAs(f->caption);
+    };
+    Line line;
+    for (const PrintField* f : paired) {
+        if (!fits(f)) {
+            const double wide = std::ceil(textWidth(std::string(f->caption) + ":", Line().fontSize, false)) + 6;
+            l.detail.lines.push_back(Line{{Cell::label(std::string(f->caption) + ":", wide), valueOf(f, 540 - wide)}});
+            continue;
         }
-        l.detail.lines.push_back(line);
+        line.cells.push_back(Cell::label(std::string(f->caption) + ":", kCaption));
+        line.cells.push_back(valueOf(f, 180));
+        if (line.cells.size() == 4) l.detail.lines.push_back(std::exchange(line, Line()));
     }
+    if (!line.cells.empty()) l.detail.lines.push_back(line);
     for (const PrintField* c : comments)
         l.detail.lines.push_back(
             Line{{Cell::label(std::string(c->caption) + ":", 90), Cell::field(c->column, 450).exportAs(c->caption)}});

@@ -129,7 +129,9 @@ private:
     std::vector<PageCell> pageNumbers_;
 };
 
-const char* kindName(BandKind k) {
+}  // namespace
+
+const char* bandName(BandKind k) {
     switch (k) {
     case BandKind::PageHeader: return "page header";
     case BandKind::Title: return "title";
@@ -143,8 +145,6 @@ const char* kindName(BandKind k) {
     }
     return "";
 }
-
-}  // namespace
 
 Document paginate(const Report& report, const QPageLayout& page, const RenderOptions& options) {
     if (report.layout.groups.size() > 16) throw ReportError("A report layout may nest at most 16 groups");
@@ -163,7 +163,7 @@ std::string renderText(const Document& doc) {
                 if (!cells.empty()) cells += " | ";
                 cells += c.text;
             }
-            out += kindName(l.kind);
+            out += bandName(l.kind);
             out += ": " + cells + "\n";
         }
     }

@@ -17,6 +17,15 @@ namespace {
 
 const char* const kFontFamily = "DejaVu Sans";
 
+// Layout units are points; fonts are sized in those units too (pixel sizes
+// under a transform of points), so one font serves every device.
+QFont fontOf(double size, bool bold) {
+    QFont f(kFontFamily);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    f.setBold(bold);
+    return f;
+}
+
 int flagsOf(Align a) {
     const int h = a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     // No clipping: a clip path per cell would make every page of a PDF heavy.
@@ -37,11 +46,7 @@ void paint(const Document& doc, QPagedPaintDevice& device) {
     auto fontFor = [&fonts](double size, bool bold) -> const QFont& {
         const int px = std::max(1, static_cast<int>(std::lround(size)));
         auto [it, fresh] = fonts.try_emplace({px, bold});
-        if (fresh) {
-            it->second = QFont(kFontFamily);
-            it->second.setPixelSize(px);
-            it->second.setBold(bold);
-        }
+        if (fresh) it->second = fontOf(size, bold);
         return it->second;
     };
     auto progress = makeProgress("Printing Report", 0, static_cast<long long>(doc.pages.size()));
@@ -78,6 +83,48 @@ void paint(const Document& doc, QPagedPaintDevice& device) {
         frontend().processEvents();
     }
     if (!p.end()) throw ReportError("The report could not be finished on this device");
+}
+
+double textWidth(const std::string& text, double fontSize, bool bold) {
+    return QFontMetricsF(fontOf(fontSize, bold)).horizontalAdvance(QString::fromStdString(text));
+}
+
+std::vector<std::string> fitFaults(const Document& doc) {
+    std::vector<std::string> out;
+    const double pageWidth = doc.pageLayout.paintRect(QPageLayout::Point).width();
+    constexpr double kSlack = 0.01;  // rounding of the layouts' sums of widths
+    constexpr double kMinGap = 3;    // points between the texts of two cells
+    for (std::size_t n = 0; n < doc.pages.size(); ++n)
+        for (const PlacedLine& l : doc.pages[n].lines) {
+            const std::string where = "page " + std::to_string(n + 1) + ", " + bandName(l.kind) + ": ";
+            double end = 0;
+            const PlacedCell* before = nullptr;  // the last cell with text
+            double textEnd = 0;                  // where its text ends
+            for (const PlacedCell& c : l.cells) {
+                const std::string quoted = "\"" + c.text + "\"";
+                if (c.x + kSlack < end) out.push_back(where + quoted + " overlaps the cell before it");
+                end = std::max(end, c.x + c.width);
+                if (c.x + c.width > pageWidth + kSlack)
+                    out.push_back(where + quoted + " reaches past the printable width");
+                if (c.text.empty()) continue;
+                const double w = textWidth(c.text, l.fontSize, l.bold);
+                if (w > c.width + kSlack)
+                    out.push_back(where + quoted + " needs " + std::to_string(static_cast<int>(std::ceil(w))) +
+                                  " pt, its cell has " + std::to_string(static_cast<int>(c.width)));
+                // Texts of neighbouring cells keep a space between them, or
+                // they read as one ("$3.4900Profit Percent 1:").
+                const double start = c.align == Align::Left    ? c.x
+                                     : c.align == Align::Right ? c.x + c.width - w
+                                                               : c.x + (c.width - w) / 2;
+                if (before && start < textEnd + kMinGap)
+                    out.push_back(where + "\"" + before->text + "\" and " + quoted + " run together");
+                before = &c;
+                textEnd = c.align == Align::Left    ? c.x + w
+                          : c.align == Align::Right ? c.x + c.width
+                                                    : c.x + (c.width + w) / 2;
+            }
+        }
+    return out;
 }
 
 void writePdf(const Report& report, const std::string& file, const RenderOptions& options) {

@@ -198,6 +198,9 @@ struct Document {
     std::vector<Page> pages;
 };
 
+// "page header", "detail", ... as the plain text names the bands.
+const char* bandName(BandKind kind);
+
 QPageLayout pageLayoutOf(const Layout& layout);
 Document paginate(const Report& report, const QPageLayout& page, const RenderOptions& options = {});
 
@@ -208,6 +211,15 @@ std::string renderText(const Document& doc);
 // Paints every page on the device, which takes the document's page layout.
 // Throws ReportError when the device cannot be painted on.
 void paint(const Document& doc, QPagedPaintDevice& device);
+
+// The width of a text as paint() sets it (points) at a line's font size.
+double textWidth(const std::string& text, double fontSize, bool bold);
+
+// What would not print cleanly: a text wider than its cell (cut with "…",
+// or run into its neighbour), two cells of a line that overlap, a cell
+// past the printable width. One message per fault, naming the page, the
+// band and the text; none for a document that prints cleanly.
+std::vector<std::string> fitFaults(const Document& doc);
 
 // Files: written under a temporary name and renamed when complete.
 void writePdf(const Report& report, const std::string& file, const RenderOptions& options = {});

@@ -22,13 +22,13 @@ Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> faci
     }
     l.title.lines.push_back(Line{{Cell::label(std::string("Costing: ") + reporting::costingName(costing), 360),
                                   Cell::label("Facility: " + scope, 360).right()}});
-    Line heads{{Cell::label("Item ID", 80), Cell::label("Item Name", 150), Cell::label("Facility ID", 50),
+    Line heads{{Cell::label("Item ID", 80), Cell::label("Item Name", 145), Cell::label("Facility ID", 55),
                 Cell::label("Facility Name", 120), Cell::label("On Hand", 90).right(),
                 Cell::label("Cur Cost/Unit", 100).right(), Cell::label("Total", 130).right()}};
     l.columnHeader = oneLine(std::move(heads.asBold().withRule()));
     l.detail = oneLine(Line{{Cell::field("ItemID", 80, Format::ItemId).exportAs("Item ID"),
-                             Cell::field("ItemName", 150).exportAs("Item Name"),
-                             Cell::field("FacilityID", 50, Format::Integer).exportAs("Facility ID"),
+                             Cell::field("ItemName", 145).exportAs("Item Name"),
+                             identifierCell("FacilityID", 55).exportAs("Facility ID"),
                              Cell::lookupIn("FacilityID", facilities, "Not Found", 120).exportAs("Facility Name"),
                              Cell::field("QuantityOnHand", 90, Format::Quantity).exportAs("On Hand"),
                              Cell::field("CostPerUnit", 100, Format::Money4).exportAs("Cur Cost/Unit"),
@@ -38,8 +38,8 @@ Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> faci
     auto deptNames = std::make_shared<const NameMap>(departments);
     Group dept;
     dept.keys = {"DepartmentID"};
-    Line head{{Cell::label("Department:", 60),
-               Cell::field("DepartmentID", 60, Format::Integer).exportAs("Department ID"),
+    Line head{{Cell::label("Department:", 70),
+               identifierCell("DepartmentID", 50).exportAs("Department ID"),
                Cell::lookupBy(
                    "DepartmentID",
                    [deptNames](const Value& key) -> std::optional<std::string> {
@@ -51,7 +51,6 @@ Layout ValuationReport::layout(Costing costing, std::optional<std::int64_t> faci
                    },
                    "Department Not Found", 300)
                    .exportAs("Department Name")}};
-    head.cells[1].align = Align::Left;
     dept.header = oneLine(std::move(head.asBold()));
     dept.footer = oneLine(Line{{Cell::label("", 390), Cell::label("Dept Totals:", 200).right(),
                                 Cell::total("TotalAmount", Scope::Group, 130, Format::Money4)}});

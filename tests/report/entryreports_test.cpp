@@ -16,6 +16,7 @@
 #include "entry/EntryDraft.h"
 #include "report/EntryReports.h"
 #include "report/StockReports.h"
+#include "report/FitCheck.h"
 #include "store/FacilityList.h"
 #include "store/VendorList.h"
 
@@ -181,6 +182,10 @@ TEST_P(EntryReportsGolden, PrintsAsItsGoldenText) {
     EXPECT_EQ(have, want);
 }
 
+// Every heading and value prints whole in its own cell: no text cut at its
+// cell's edge or run into the next one.
+TEST_P(EntryReportsGolden, EveryTextFitsItsCell) { EXPECT_FITS(GetParam().build(db())); }
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, EntryReportsGolden,
     ::testing::Values(
@@ -197,17 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
                        return TqrArvoInventoryRptSuperTransferRpt::build(db, superTransferLines(), when());
                    }},
         GoldenCase{"count-form", [](db::Database& db) {
-                       return TqrArvoInventoryPhysicalFormRpt::build(db, entry::CountFormOptions{}, true);
+                       return TqrArvoInventoryPhysicalFormRpt::build(db, reporting::CountFormOptions{}, true);
                    }},
         GoldenCase{"count-form-vendor-7-without-on-hand", [](db::Database& db) {
-                       entry::CountFormOptions o;
-                       o.sort = entry::CountFormSort::LocationItem;
+                       reporting::CountFormOptions o;
+                       o.sort = reporting::CountFormSort::LocationItem;
                        o.allVendors = false;
                        o.vendorFrom = o.vendorTo = 7;
                        return TqrArvoInventoryPhysicalFormRpt::build(db, o, false);
                    }},
         GoldenCase{"difference", [](db::Database& db) {
-                       return TqrArvoInventoryPhysicalDiff::build(entry::differenceReport(db, physicalLines()));
+                       return TqrArvoInventoryPhysicalDiff::build(reporting::differenceReport(db, physicalLines()));
                    }}),
     [](const ::testing::TestParamInfo<GoldenCase>& i) {
         std::string n = i.param.name;

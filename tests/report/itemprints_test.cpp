@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "report/FitCheck.h"
 #include "report/ItemPrints.h"
 #include "store/Catalogue.h"
 
@@ -72,6 +73,15 @@ TEST_F(ItemPrints, FullLayoutPrintsOnlyTheRowsOfChosenFieldsWithTheirHeadings) {
               "detail: Price 1: | $1.2500 | Profit Percent 1: | 25.00 | Price 4: | $0.0000 | Profit Percent 4:\n"
               "detail: Current\n"
               "detail: Quantity On Hand: | 3.0000 | Total Amount: | $6.3000\n");
+}
+
+// Every field chosen, both layouts: each caption and value whole in its cell.
+TEST_F(ItemPrints, EveryTextFitsItsCell) {
+    for (bool shortLayout : {false, true}) {
+        ItemPrintOptions o;
+        o.shortLayout = shortLayout;
+        EXPECT_FITS(buildItemPrint(db, o, Costing::FIFO)) << (shortLayout ? "short" : "full");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "report/FitCheck.h"
 #include "report/MasterPrints.h"
 #include "store/Catalogue.h"
 
@@ -117,6 +118,31 @@ TEST_F(MasterPrints, SuperItemsPrintTheirComponentRowsWithItemAndFacilityWhenCho
     const std::string bare = text(buildMasterPrint(db, keys::Entity::SuperItem, o));
     EXPECT_NE(bare.find("detail: 1 | Cola case\n"), std::string::npos) << bare;
     EXPECT_EQ(bare.find("40001"), std::string::npos) << bare;
+}
+
+// Every entity's printout with every field, in both of its layouts.
+TEST_F(MasterPrints, EveryTextFitsItsCell) {
+    for (const char* t : {"tInventoryVendorList", "tInventoryLocationList", "tInventoryItemTypeList",
+                          "tInventorySuperItemList", "tInventorySuperKidsList", "tInventoryItemList"})
+        store::checkTable(db, store::table(t));
+    db.exec("INSERT INTO tInventoryVendorList (VendorID, VendorName, Phone, City) VALUES "
+            "(1, 'Northern Wholesale Grocers', '555-0199', 'Springfield')");
+    db.exec("INSERT INTO tInventoryLocationList (LocationID, LocationName) VALUES (1, 'Back room shelf 12')");
+    db.exec("INSERT INTO tInventoryItemTypeList (ItemTypeID, ItemTypeName, PrimaryVendorID, Price1, ProfitPercent1) "
+            "VALUES (1, 'Soft drinks', 1, 12500, 250000)");
+    db.exec("INSERT INTO tInventorySuperItemList (SuperItemID, SuperItemName) VALUES (1, 'Cola case of 24')");
+    db.exec("INSERT INTO tInventorySuperKidsList (SuperItemID, ItemID, FacilityID) VALUES (1, 40001, 1)");
+    db.exec("INSERT INTO tInventoryItemList (ItemID, FacilityID, ItemName) VALUES (40001, 1, 'Cola can 12 oz')");
+    for (keys::Entity e : {keys::Entity::Facility, keys::Entity::Vendor, keys::Entity::Location,
+                           keys::Entity::Department, keys::Entity::ItemType, keys::Entity::SuperItem})
+        for (bool all : {false, true}) {
+            MasterPrintOptions o;
+            o.fields = allPrintFields(e);
+            o.allFields = all;
+            o.from = 1;
+            o.to = 999999;
+            EXPECT_FITS(buildMasterPrint(db, e, o)) << static_cast<int>(e) << (all ? " all fields" : " chosen");
+        }
 }
 
 }  // namespace

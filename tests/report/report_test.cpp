@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <tuple>
 
 #include "report/Report.h"
 #include "support/TestEnv.h"
@@ -235,6 +236,37 @@ TEST(ReportCsv, Rfc4180WithGroupColumnsFirst) {
               "Dept,Item,Name,Qty,Value,When\r\n"
               "1,100,\"Comma, \"\"quoted\"\"\",1.5000,1234.5000,2024-03-01 09:30:00\r\n"
               "2,200,\"Line\nbreak \xc3\xa9\",-2.0000,-0.0001,2024-03-01 09:30:00\r\n");
+}
+
+// A total over its group in a table export: the detail's group-scoped total
+// restarts with each innermost group, an outer group's header total with
+// each of its groups, and the running total never restarts.
+TEST(ReportCsv, GroupTotalsAreTakenAtTheirGroupsLevel) {
+    TempDir dir;
+    Table t;
+    t.columns = {"Dept", "Fac", "Qty"};
+    for (auto [dept, fac, qty] : {std::tuple{1, 1, 1.0}, {1, 1, 2.0}, {1, 2, 4.0}, {2, 2, 8.0}, {2, 2, 16.0}})
+        t.rows.push_back({std::int64_t{dept}, std::int64_t{fac}, qty});
+    Layout l;
+    Group dept, fac;
+    dept.keys = {"Dept"};
+    dept.header.lines.push_back(Line{{Cell::field("Dept", 40, Format::Integer).exportAs("Dept"),
+                                      Cell::total("Qty", Scope::Group, 60, Format::Quantity).exportAs("Dept So Far")}});
+    fac.keys = {"Fac"};
+    fac.header.lines.push_back(Line{{Cell::field("Fac", 40, Format::Integer).exportAs("Fac")}});
+    l.groups = {dept, fac};
+    l.detail.lines.push_back(Line{{Cell::field("Qty", 60, Format::Quantity).exportAs("Qty"),
+                                   Cell::total("Qty", Scope::Group, 60, Format::Quantity).exportAs("Fac So Far"),
+                                   Cell::total("Qty", Scope::Running, 60, Format::Quantity).exportAs("So Far")}});
+    const auto file = (dir.path() / "groups.csv").string();
+    writeCsv(Report{l, t}, file);
+    EXPECT_EQ(readFile(file),
+              "Dept,Dept So Far,Fac,Qty,Fac So Far,So Far\r\n"
+              "1,1.0000,1,1.0000,1.0000,1.0000\r\n"
+              "1,3.0000,1,2.0000,3.0000,3.0000\r\n"
+              "1,7.0000,2,4.0000,4.0000,7.0000\r\n"
+              "2,8.0000,2,8.0000,8.0000,15.0000\r\n"
+              "2,24.0000,2,16.0000,24.0000,31.0000\r\n");
 }
 
 // A report whose third row fails while it is being written.

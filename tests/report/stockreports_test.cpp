@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "costing/CostingFixture.h"
+#include "report/FitCheck.h"
 #include "report/StockReports.h"
 
 namespace arvo::report {
@@ -66,6 +67,14 @@ TEST_F(StockReports, ReceiveReportRunsOverPagesWithItsTotals) {
               std::string::npos) << t;
     EXPECT_NE(t.find("summary: Total Quantity Received: | 120.0000\nsummary: Total Amount: | $400.0000\n"),
               std::string::npos) << t;
+}
+
+TEST_F(StockReports, EveryTextFitsItsCell) {
+    receive(3);
+    for (Costing c : {Costing::FIFO, Costing::LIFO, Costing::Average}) {
+        EXPECT_FITS(ValuationReport::build(db(), c, std::nullopt, M("70.0001")));
+        EXPECT_FITS(TqrArvoInventoryRptReceiveRpt::build(db(), c, lastEntry));
+    }
 }
 
 }  // namespace

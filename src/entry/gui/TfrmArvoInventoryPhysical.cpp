@@ -99,7 +99,7 @@ QWidget* TfrmArvoInventoryPhysical::fieldWidget(entry::LineField field) {
 void TfrmArvoInventoryPhysical::printPreview() {
     TfrmArvoInventoryPhysicalFormOpt options(this);
     if (showModal(options) != QDialog::Accepted) return;
-    const entry::CountFormOptions chosen = options.options();
+    const reporting::CountFormOptions chosen = options.options();
     showReport([&] {
         return report::TqrArvoInventoryPhysicalFormRpt::build(ledger().database(), chosen, keys::read(keys::PrintOnHand));
     });
@@ -110,7 +110,7 @@ void TfrmArvoInventoryPhysical::differenceReport() {
         std::vector<PhysicalLine> lines;
         for (const auto& l : entryLines())
             if (const auto* p = std::get_if<PhysicalLine>(&l)) lines.push_back(*p);
-        return report::TqrArvoInventoryPhysicalDiff::build(entry::differenceReport(ledger().database(), lines));
+        return report::TqrArvoInventoryPhysicalDiff::build(reporting::differenceReport(ledger().database(), lines));
     });
 }
 

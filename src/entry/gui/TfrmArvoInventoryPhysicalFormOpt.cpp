@@ -24,11 +24,11 @@ void TfrmArvoInventoryPhysicalFormOpt::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
-        show(entry::CountFormOptions::load());
+        show(reporting::CountFormOptions::load());
     }
 }
 
-void TfrmArvoInventoryPhysicalFormOpt::show(const entry::CountFormOptions& o) {
+void TfrmArvoInventoryPhysicalFormOpt::show(const reporting::CountFormOptions& o) {
     QRadioButton* sorts[] = {ui->rbSort0, ui->rbSort1, ui->rbSort2, ui->rbSort3, ui->rbSort4};
     sorts[static_cast<int>(o.sort)]->setChecked(true);
     ui->chkAllFacilities->setChecked(o.allFacilities);
@@ -52,11 +52,11 @@ void TfrmArvoInventoryPhysicalFormOpt::syncRanges() {
     ui->edtPLUTo->setEnabled(!ui->chkAllPLUs->isChecked());
 }
 
-entry::CountFormOptions TfrmArvoInventoryPhysicalFormOpt::options() const {
-    entry::CountFormOptions o;
+reporting::CountFormOptions TfrmArvoInventoryPhysicalFormOpt::options() const {
+    reporting::CountFormOptions o;
     const QRadioButton* sorts[] = {ui->rbSort0, ui->rbSort1, ui->rbSort2, ui->rbSort3, ui->rbSort4};
     for (int i = 0; i < 5; ++i)
-        if (sorts[i]->isChecked()) o.sort = static_cast<entry::CountFormSort>(i);
+        if (sorts[i]->isChecked()) o.sort = static_cast<reporting::CountFormSort>(i);
     o.allFacilities = ui->chkAllFacilities->isChecked();
     o.facilityFrom = ui->edtFacilityFrom->AsInteger();
     o.facilityTo = ui->edtFacilityTo->AsInteger();

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "entry/PhysicalReports.h"
+#include "reporting/PhysicalReports.h"
 
 namespace Ui {
 class TfrmArvoInventoryPhysicalFormOpt;
@@ -23,7 +23,7 @@ public:
     ~TfrmArvoInventoryPhysicalFormOpt() override;
 
     // The choices as the window shows them.
-    entry::CountFormOptions options() const;
+    reporting::CountFormOptions options() const;
     Ui::TfrmArvoInventoryPhysicalFormOpt* form() const { return ui.get(); }
 
     void accept() override;
@@ -32,7 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void show(const entry::CountFormOptions& o);
+    void show(const reporting::CountFormOptions& o);
     void syncRanges();
 
     std::unique_ptr<Ui::TfrmArvoInventoryPhysicalFormOpt> ui;

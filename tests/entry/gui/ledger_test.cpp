@@ -717,8 +717,8 @@ TEST(SuperTransferWindow, OpensACaseIntoItsSingleUnits) {
 
 TEST(PhysicalFormOptions, ShowsTheStoredChoicesAndStoresThemOnOK) {
     test::TestEnv env;
-    entry::CountFormOptions stored;
-    stored.sort = entry::CountFormSort::VendorItem;
+    reporting::CountFormOptions stored;
+    stored.sort = reporting::CountFormSort::VendorItem;
     stored.allPlus = false;
     stored.pluFrom = 100;
     stored.pluTo = 200;
@@ -739,8 +739,8 @@ TEST(PhysicalFormOptions, ShowsTheStoredChoicesAndStoresThemOnOK) {
     click(f->rbSort4);
     click(f->chkAllPLUs);
     click(f->btnBox->button(QDialogButtonBox::Ok));
-    auto back = entry::CountFormOptions::load();
-    EXPECT_EQ(back.sort, entry::CountFormSort::FacilityVendorItem);
+    auto back = reporting::CountFormOptions::load();
+    EXPECT_EQ(back.sort, reporting::CountFormSort::FacilityVendorItem);
     EXPECT_FALSE(back.allFacilities);
     EXPECT_EQ(back.facilityFrom, 2);
     EXPECT_EQ(back.facilityTo, 3);

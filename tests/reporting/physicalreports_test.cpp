@@ -4,7 +4,7 @@
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
 #include "entry/EntryDraft.h"
-#include "entry/PhysicalReports.h"
+#include "reporting/PhysicalReports.h"
 #include "store/FacilityList.h"
 #include "store/ItemList.h"
 #include "store/VendorList.h"
@@ -12,7 +12,9 @@
 
 using namespace arvo;
 using namespace arvo::costing;
-using namespace arvo::entry;
+using namespace arvo::reporting;
+using arvo::entry::EntryDraft;
+using arvo::entry::postDraft;
 
 namespace {
 

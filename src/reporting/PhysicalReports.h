@@ -21,7 +21,7 @@ namespace arvo {
 class Settings;
 }
 
-namespace arvo::entry {
+namespace arvo::reporting {
 
 // "Sort By" of the count form options.
 enum class CountFormSort { Item = 0, DepartmentLocationItem = 1, LocationItem = 2, VendorItem = 3, FacilityVendorItem = 4 };
@@ -80,4 +80,4 @@ DifferenceReport differenceReport(db::Database& db, std::int64_t ledgerId);
 // each against its Old quantity, the items looked up at their facilities now.
 DifferenceReport differenceReport(db::Database& db, const std::vector<costing::PhysicalLine>& lines);
 
-}  // namespace arvo::entry
+}  // namespace arvo::reporting

@@ -1,4 +1,4 @@
-#include "entry/PhysicalReports.h"
+#include "reporting/PhysicalReports.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "config/CostingSystem.h"
 #include "config/SettingsKeys.h"
 
-namespace arvo::entry {
+namespace arvo::reporting {
 
 namespace {
 
@@ -174,4 +174,4 @@ DifferenceReport differenceReport(db::Database& db, const std::vector<costing::P
     return out;
 }
 
-}  // namespace arvo::entry
+}  // namespace arvo::reporting
