@@ -38,6 +38,8 @@ public:
     // The root object on the data directory. A command that writes asks for
     // the data directory's lock first: a second user is refused.
     tInventory& inventory(bool writes);
+    // The data directory's lock, taken by inventory(true).
+    const InstanceLock& lock() const { return *lock_; }
 
 private:
     std::unique_ptr<InstanceLock> lock_;
