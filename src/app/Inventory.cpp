@@ -88,6 +88,11 @@ void tInventory::loadTotals() {
     CloseTable();
 }
 
+void tInventory::reloadStored() {
+    runRecord_.reset();
+    loadTotals();
+}
+
 void tInventory::saveTotals() {
     OpenTable();
     auto& db = session_.db();

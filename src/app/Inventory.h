@@ -78,6 +78,10 @@ public:
 
     // Reads the totals of the newest record again (after a restore, say).
     void loadTotals() override;
+    // After the data set was replaced underneath (a restore): reads the
+    // stored totals afresh and forgets this run's record, so the totals in
+    // memory never write over the restored ones.
+    void reloadStored();
     // Stores the totals as this run's record.
     void saveTotals() override;
 

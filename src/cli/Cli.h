@@ -44,6 +44,8 @@ public:
     // makesDataSet, a directory without a data set of ours (no database, an
     // empty file, a link to a device, no inventory table) is refused.
     tInventory& inventory(bool writes);
+    // The data directory's lock, taken by inventory(true).
+    const InstanceLock& lock() const { return *lock_; }
 
 private:
     std::unique_ptr<InstanceLock> lock_;

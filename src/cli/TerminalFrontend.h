@@ -9,14 +9,15 @@ namespace arvo::cli {
 
 class TerminalFrontend : public Frontend {
 public:
-    explicit TerminalFrontend(bool assumeYes) : assumeYes_(assumeYes) {}
+    // Follows the flag: the frontend is made before the command line is read.
+    explicit TerminalFrontend(const bool& assumeYes) : assumeYes_(assumeYes) {}
     int showMessage(const std::string& message, MsgType type, int buttons) override;
     std::unique_ptr<Progress> createProgress(const std::string& caption) override;
     void showWait(const std::string& message) override;
     void closeWait() override {}
 
 private:
-    bool assumeYes_;
+    const bool& assumeYes_;
 };
 
 }  // namespace arvo::cli
