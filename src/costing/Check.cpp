@@ -84,6 +84,12 @@ struct ItemRow {
     ValueSet values;
     std::int64_t movements = 0;
     double quantityMoved = 0;
+    // Since the item's last arrival into no stock, which started its totals
+    // afresh from the new layers: the movements after it and the quantity
+    // moved from it on. -1 when no such arrival is known (a recalculation
+    // pending, or none recorded).
+    std::int64_t movementsSinceEmpty = -1;
+    double quantitySinceEmpty = 0;
 };
 
 class Checker {
@@ -105,6 +111,7 @@ public:
         report_.chainChecked = !pending;
         if (!pending) {
             step("Following each item's movements");
+            sinceEmpty();
             chains();
             step("Checking the snapshot generations");
             generations();
@@ -309,6 +316,30 @@ private:
         }
     }
 
+    // Finds each item's last arrival into no stock and counts the movements
+    // after it. A line that a replay passes over (its other item missing)
+    // counts as a movement but never as that arrival.
+    void sinceEmpty() {
+        for (size_t i = 0; i < moves_.size();) {
+            ItemRow& row = items_.at({moves_[i].item, moves_[i].facility});
+            size_t j = i;
+            for (; j < moves_.size() && moves_[j].item == moves_[i].item && moves_[j].facility == moves_[i].facility;
+                 ++j) {
+                const Movement& m = moves_[j];
+                const double moved = std::fabs(m.newSet.Qty - m.oldSet.Qty);
+                const bool fromEmpty = m.oldSet.Qty <= 0 || sameQuantity(m.oldSet.Qty, 0);
+                if (fromEmpty && !m.partnerMissing && m.newSet.Qty > 0 && !sameQuantity(m.newSet.Qty, 0)) {
+                    row.movementsSinceEmpty = 0;
+                    row.quantitySinceEmpty = moved;
+                } else if (row.movementsSinceEmpty >= 0) {
+                    ++row.movementsSinceEmpty;
+                    row.quantitySinceEmpty += moved;
+                }
+            }
+            i = j;
+        }
+    }
+
     void generations() {
         if (!exists("CostingSnapshotGeneration") || !exists("tInventoryLedger")) return;
         Snapshots snapshots(db_);
@@ -387,7 +418,11 @@ private:
                         fault(table, k, "layers of " + qtyText(row.values.Qty) + " units (the quantity on hand)",
                               qtyText(qty) + " units");
                     const double apart = std::fabs(static_cast<double>((amount - total).units()));
-                    if (apart > layerAmountTolerance(row.movements, row.values.Qty + row.quantityMoved))
+                    const double tolerance =
+                        row.movementsSinceEmpty >= 0
+                            ? layerAmountToleranceSinceEmpty(row.movementsSinceEmpty, row.quantitySinceEmpty)
+                            : layerAmountTolerance(row.movements, row.values.Qty + row.quantityMoved);
+                    if (apart > tolerance)
                         fault(table, k,
                               std::string("layers worth ") + moneyText(total) + " (the item's " +
                                   (fifo ? "FIFOTotalAmount" : "LIFOTotalAmount") + ")",
@@ -428,6 +463,10 @@ private:
 
 double layerAmountTolerance(std::int64_t movements, double quantityIn) {
     return 3.0 * static_cast<double>(movements + 1) + 0.5 * quantityIn;
+}
+
+double layerAmountToleranceSinceEmpty(std::int64_t movements, double quantityIn) {
+    return movements == 0 ? 0 : 3.0 * static_cast<double>(movements) + 0.5 * quantityIn;
 }
 
 double layerQuantityTolerance(std::int64_t movements, double quantityOnHand) {

@@ -12,7 +12,10 @@
 // - no cost layer has a quantity of 0 or less;
 // - per item, facility and method, with stock on hand: the layers'
 //   quantities sum to the quantity on hand and their amounts to the item's
-//   total, within the rounding the layer arithmetic allows (layerTolerance);
+//   total, within the rounding the layer arithmetic allows since the item's
+//   stock last rose from none (an arrival into no stock starts the totals
+//   afresh from the new layers, so until the next movement they agree
+//   exactly), or over its whole history while a recalculation is pending;
 // - the stored running values equal the sums of the items' totals;
 // - every ledger line belongs to an existing entry of its own kind;
 // - no two entries share a date and time;
@@ -74,6 +77,10 @@ CheckReport checkDataSet(db::Database& db, const CheckOptions& options = {});
 // within noise of each other (sameQuantity), so each posting can leave at
 // most that much apart.
 double layerAmountTolerance(std::int64_t movements, double quantityIn);
+// The same counted from the item's last arrival into no stock: `movements`
+// after it, `quantityIn` units moved from it on. 0 when nothing moved since:
+// the arrival made the totals what the new layers hold.
+double layerAmountToleranceSinceEmpty(std::int64_t movements, double quantityIn);
 double layerQuantityTolerance(std::int64_t movements, double quantityOnHand);
 
 }  // namespace arvo::costing

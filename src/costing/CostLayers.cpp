@@ -234,6 +234,7 @@ namespace {
 struct Removal {
     size_t used = 0;              // whole layers consumed (the first ones met)
     std::optional<Layer> partly;  // the layer used in part, with its new quantity and amount
+    bool layerLeft = false;       // a layer is current at the end
     bool usedLayer() const { return used > 0 || partly.has_value(); }
 };
 
@@ -245,6 +246,7 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
     std::optional<Layer> cur = next();
     if (!cur || cur->Quantity <= 0) {
         amount = Money();
+        out.layerLeft = cur.has_value();
         return cur ? cur->CostPerUnit : Money();
     }
     for (;;) {
@@ -264,6 +266,7 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
             amount = Money::linear(amount, l.CostPerUnit, -quantity);
             quantity = 0;
             out.partly = l;
+            out.layerLeft = true;
             return l.CostPerUnit;
         }
         // Used up.
@@ -275,6 +278,7 @@ Money removeFromLayers(Next next, double& quantity, Money& amount, bool oneLayer
         // layer larger than the removal beyond noise covers it above.)
         if (sameQuantity(quantity, 0) || quantity < 0) quantity = 0;
         cur = next();
+        out.layerLeft = cur.has_value();
         if (oneLayer || !cur || quantity == 0) return cur ? cur->CostPerUnit : Money();
     }
 }
@@ -299,6 +303,7 @@ RemovalResult tInventoryItemHistoryList::SellItems(double quantity, Money total,
         };
         out.costPerUnit = removeFromLayers(next, out.uncovered, out.total, oneLayer, r);
         out.usedLayer = r.usedLayer();
+        out.layerLeft = r.layerLeft;
         auto note = [&](const Layer& l, std::vector<std::int64_t>& to) {
             if (l.HistoryID <= stored_) to.push_back(l.HistoryID);
         };
@@ -338,6 +343,7 @@ RemovalResult tInventoryItemHistoryList::SellItems(double quantity, Money total,
     }
     st.reset();
     out.usedLayer = r.usedLayer();
+    out.layerLeft = r.layerLeft;
     used.resize(r.used);  // the ids met, in order: the first r.used were consumed
     for (std::int64_t id : used) statements_.get(sqlDelete_).bind(1, id).run();
     if (r.partly) statements_.get(sqlUpdate_).bindAll(r.partly->Quantity, r.partly->Amount.units(), r.partly->HistoryID).run();

@@ -74,6 +74,7 @@ struct RemovalResult {
     Money total;            // the item's total under the method after the removal
     double uncovered = 0;   // what the layers could not cover
     Money costPerUnit;      // of the layer now current at the consuming end; 0 when none is left
+    bool layerLeft = false;  // a layer is left at the consuming end (its cost may be 0)
     bool usedLayer = false;  // a layer was used up or used partly (perhaps moving no measurable quantity)
 };
 

@@ -39,6 +39,36 @@ double aboveShortage(double onHand, double arriving) {
     return sameQuantity(u, 0) ? 0 : u;
 }
 
+// Whether an item holds no stock: at or below zero, zero within the noise
+// of double arithmetic included.
+bool noStock(double onHand) { return onHand <= 0 || sameQuantity(onHand, 0); }
+
+// An item with no stock has no layers, so what arrives is all it is worth
+// from then on: its six valuation fields start from zero. Neither the
+// valuation of a shortage (LIFO's at the default cost) nor a rounding rest
+// (the 0.0001 a FIFO total keeps when a sale used its layers up exactly)
+// may stay in the totals beside the new layers.
+void startAfresh(PostingItem& x) {
+    x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
+    x.FIFOCostPerUnit = x.LIFOCostPerUnit = x.AVGCostPerUnit = Money();
+}
+
+// The average side of a removal of q: what is left keeps the average cost
+// per unit. No removal may raise a valuation total, so the default cost
+// never values what is left: it could stand in only for an item without
+// stock valued before the removal, and that item is left below zero, where
+// the average total is 0. (Goods received at no cost keep an average cost
+// of 0 and stay worth 0 when part of them is sold.)
+void removeAtAverage(PostingItem& x, double q) {
+    x.QuantityOnHand = x.QuantityOnHand - q;
+    const Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
+    x.AvgTotalAmount = v > Money() ? v : Money();
+    if (x.QuantityOnHand <= 0) {
+        x.AVGCostPerUnit = Money();
+        x.AvgTotalAmount = Money();
+    }
+}
+
 }  // namespace
 
 ValueSet valuesOf(const store::ItemValuation& x) {
@@ -373,10 +403,7 @@ ItemChange PostingContext::ReceiveItemToHistory(int facility, std::uint8_t purch
         // stock by arithmetic noise alone) adds no layer: a layer of 1e-16
         // units would stop a later transfer's walk through the layers.
     } else if (L > 0) {
-        // Stock below zero has no layers, so once the shortage is covered
-        // the new layers are all the item is worth: a valuation of the
-        // shortage (LIFO's at the default cost) does not stay in the totals.
-        if (Q < 0) x.FIFOTotalAmount = x.LIFOTotalAmount = x.AvgTotalAmount = Money();
+        if (noStock(Q)) startAfresh(x);
         x.FIFOTotalAmount += A1;
         x.LIFOTotalAmount += A1;
         x.AvgTotalAmount += A1;
@@ -399,26 +426,21 @@ ItemChange PostingContext::SellItemFromHistory(int facility, double item, double
 
     const RemovalResult fifo = FifoList(facility).SellItems(q, x.FIFOTotalAmount, LayerEnd::Oldest,
                                                             LayerReach::AsNeeded, item);
-    x.FIFOCostPerUnit = fifo.costPerUnit == Money() ? x.DefaultCost : fifo.costPerUnit;
+    // The cost per unit is the cost of the layer the next removal takes,
+    // also of a layer received at no cost; the default cost stands in only
+    // when no layer is left.
+    x.FIFOCostPerUnit = fifo.layerLeft ? fifo.costPerUnit : x.DefaultCost;
     x.FIFOTotalAmount = fifo.total;
 
     const RemovalResult lifo = LifoList(facility).SellItems(q, x.LIFOTotalAmount, LayerEnd::Newest,
                                                             LayerReach::AsNeeded, item);
-    x.LIFOCostPerUnit = lifo.costPerUnit == Money() ? x.DefaultCost : lifo.costPerUnit;
-    // Only when the layers ran out is what is missing valued at the default
-    // cost. A cost of 0 alone does not say so: a layer received at no cost
-    // (a count or an addition at 0) returns 0 with older layers still below
-    // it, whose worth the total must keep.
-    x.LIFOTotalAmount = lifo.costPerUnit != Money() || !(lifo.uncovered > 0) ? lifo.total
-                                                                              : x.DefaultCost.mulQty(lifo.uncovered);
+    x.LIFOCostPerUnit = lifo.layerLeft ? lifo.costPerUnit : x.DefaultCost;
+    // While layers remain the total is what they hold. Once they ran out,
+    // what they could not cover is valued at the default cost; a sale that
+    // used them up exactly leaves 0, not the rounding rest of the total.
+    x.LIFOTotalAmount = lifo.layerLeft ? lifo.total : x.DefaultCost.mulQty(lifo.uncovered);
 
-    x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = (x.AVGCostPerUnit != Money() ? x.AVGCostPerUnit : x.DefaultCost).mulQty(x.QuantityOnHand);
-    x.AvgTotalAmount = v > Money() ? v : Money();
-    if (x.QuantityOnHand <= 0) {
-        x.AVGCostPerUnit = Money();
-        x.AvgTotalAmount = Money();
-    }
+    removeAtAverage(x, q);
     storeItem(change.before, x);
     change.after = x;
     return change;
@@ -438,13 +460,7 @@ ItemChange PostingContext::AdjustItemFromHistory(int facility, double item, doub
     x.LIFOCostPerUnit = lifo.costPerUnit;
     x.LIFOTotalAmount = lifo.total;
 
-    x.QuantityOnHand = x.QuantityOnHand - q;
-    Money v = x.AVGCostPerUnit.mulQty(x.QuantityOnHand);
-    x.AvgTotalAmount = v > Money() ? v : Money();
-    if (x.QuantityOnHand <= 0) {
-        x.AVGCostPerUnit = Money();
-        x.AvgTotalAmount = Money();
-    }
+    removeAtAverage(x, q);
     storeItem(change.before, x);
     change.after = x;
     return change;
@@ -460,10 +476,9 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
     PostingItem S = requireItem(source, item);
     PostingItem D = requireItem(destination, item);
     TransferChange change{S, S, D, D, std::nullopt};
-    // Stock below zero has no layers: whatever arrives above zero is all the
-    // destination is worth, and nothing is while it stays short (as for a
-    // receipt, see ReceiveItemToHistory).
-    if (D.QuantityOnHand < 0) D.FIFOTotalAmount = D.LIFOTotalAmount = Money();
+    // Whatever arrives above zero is all a destination without stock is
+    // worth, and nothing is while it stays short (as for a receipt).
+    if (noStock(D.QuantityOnHand)) startAfresh(D);
 
     struct Side {
         LayerMethod method;
@@ -515,8 +530,10 @@ TransferChange PostingContext::TransferItemFromHistory(int destination, int sour
             S.*side.cost = Money();
             S.*side.total = Money();
             if (u > 0) {
-                D.*side.total = Money::linear(D.*side.total, c, u);
-                D.*side.cost = layers(destination, side.method).ReceiveItems(side.end, u, c.mulQty(u), item);
+                // The total moves by exactly what enters the layers.
+                const Money o = c.mulQty(u);
+                D.*side.total += o;
+                D.*side.cost = layers(destination, side.method).ReceiveItems(side.end, u, o, item);
             }
         }
     }
@@ -561,7 +578,7 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             throw PostingError("Item " + itemText(x->ItemID) + " at facility " + std::to_string(facility) +
                                " has no quantity sold in (SalesUnit), so stock cannot be moved between items");
     TransferChange change{F, F, T, T, std::nullopt};
-    if (T.QuantityOnHand < 0) T.FIFOTotalAmount = T.LIFOTotalAmount = Money();  // see TransferItemFromHistory
+    if (noStock(T.QuantityOnHand)) startAfresh(T);  // as for a transfer between facilities
     (void)automatic;  // the working record is the caller's; both kinds post alike
 
     struct Side {
@@ -618,8 +635,9 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
             F.*side.total = Money();
             if (u > 0) {
                 change.workingItem = T.ItemID;
-                T.*side.total = Money::linear(T.*side.total, k, u);
-                T.*side.cost = list(side.method).ReceiveItems(side.end, u, k.mulQty(u), T.ItemID);
+                const Money o = k.mulQty(u);  // into the total exactly what enters the layers
+                T.*side.total += o;
+                T.*side.cost = list(side.method).ReceiveItems(side.end, u, o, T.ItemID);
             }
         }
     }

@@ -157,10 +157,12 @@ ValueSet previewReceive(const ValueSet& o, double r, Money A) {
     n.Qty = o.Qty + r;
     if (n.Qty <= 0) return n;  // every value 0
     const Money unit = r != 0 ? A.divQty(r) : Money();
-    if (o.Qty >= 0) {
+    if (o.Qty > 0) {
         n.AmtFifo = o.AmtFifo + A;
         n.AmtLifo = o.AmtLifo + A;
         n.AmtAvg = o.AmtAvg + A;
+    } else if (o.Qty == 0) {  // stock of none starts the totals afresh, as posting does
+        n.AmtFifo = n.AmtLifo = n.AmtAvg = A;
     } else {
         n.AmtFifo = n.AmtLifo = n.AmtAvg = r != 0 ? A.mulQty(n.Qty).divQty(r) : Money();
     }

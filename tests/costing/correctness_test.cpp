@@ -308,6 +308,118 @@ TEST_F(CorrectnessTest, ATransferThatOnlyFillsAShortageLeavesNothingOfItsValuati
     EXPECT_TRUE(checkDataSet(db()).violations.empty());
 }
 
+// ---- Valuations at the edge of empty stock, and layers of cost 0
+//
+// Stock at exactly 0 starts the totals afresh on the next arrival; a sale
+// that empties the layers exactly leaves no LIFO rest; the cost per unit is
+// the cost of the layer the next removal takes whenever layers remain, also
+// when that layer cost nothing; and no removal raises the average total.
+// Each history is one line an entry, of item I with a default cost of 5.00,
+// and is checked as posted and again after a replay of the whole ledger.
+
+struct Valuation {
+    double qty;
+    const char *fifo, *fifoCost, *lifo, *lifoCost, *avg, *avgCost;
+    const char *fifoValue, *lifoValue, *avgValue;  // the running values
+};
+
+std::string text(const Valuation& v) {
+    auto m = [](const char* s) { return M(s).toString(); };
+    return "Qty " + itemIdText(v.qty) + ", FIFO " + m(v.fifo) + " at " + m(v.fifoCost) + ", LIFO " + m(v.lifo) +
+           " at " + m(v.lifoCost) + ", AVG " + m(v.avg) + " at " + m(v.avgCost) + "; running " + m(v.fifoValue) +
+           " / " + m(v.lifoValue) + " / " + m(v.avgValue);
+}
+
+struct EdgeCase {
+    const char* name;
+    std::vector<std::pair<EntryType, LedgerLine>> entries;
+    int facility;  // where item I is looked at
+    Valuation want;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+std::pair<EntryType, LedgerLine> receiptAt(int facility, double q, const char* amount) {
+    ReceiveLine l = receive(q, amount);
+    l.Facility = facility;
+    return {EntryType::Receive, l};
+}
+std::pair<EntryType, LedgerLine> saleAt(int facility, double q) {
+    SalesLine l = sale(q);
+    l.FacilityID = facility;
+    return {EntryType::Sales, l};
+}
+std::pair<EntryType, LedgerLine> transferOf(double q, int from, int to) { return {EntryType::Transfer, transfer(q, from, to)}; }
+
+class EmptyStockTest : public CorrectnessTest, public ::testing::WithParamInterface<EdgeCase> {
+protected:
+    EmptyStockTest() {
+        addItem(2, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+        db().exec("UPDATE tInventoryItemList SET DefaultCost = 50000");
+    }
+    std::string have() {
+        const PostingItem x = item(GetParam().facility, I);
+        const RunningValues r = p().runningValues();
+        return "Qty " + itemIdText(x.QuantityOnHand) + ", FIFO " + x.FIFOTotalAmount.toString() + " at " +
+               x.FIFOCostPerUnit.toString() + ", LIFO " + x.LIFOTotalAmount.toString() + " at " +
+               x.LIFOCostPerUnit.toString() + ", AVG " + x.AvgTotalAmount.toString() + " at " +
+               x.AVGCostPerUnit.toString() + "; running " + r.FIFOValue.toString() + " / " + r.LIFOValue.toString() +
+               " / " + r.AVGValue.toString();
+    }
+    void expectConsistent() {
+        EXPECT_EQ(p().runningValues(), itemSums());
+        for (const auto& v : checkDataSet(db()).violations)
+            ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+    }
+};
+
+TEST_P(EmptyStockTest, PostingAndAFullReplayGiveTheseValuations) {
+    for (const auto& [type, line] : GetParam().entries) post(type, {line});
+    inv->saveTotals();
+    EXPECT_EQ(have(), text(GetParam().want)) << "as posted";
+    expectConsistent();
+
+    Recalculation(*inv, *ledger).recalculateAll();
+    inv->saveTotals();
+    EXPECT_EQ(have(), text(GetParam().want)) << "after a full replay";
+    expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, EmptyStockTest,
+    ::testing::Values(
+        // The sales leave the FIFO total its rounding rest of 0.0001 at no stock.
+        EdgeCase{"ReceiptIntoExactlyEmptyStockStartsAfresh",
+                 {receiptAt(F, 3, "10.00"), saleAt(F, 1), saleAt(F, 2), receiptAt(F, 1, "5.00")},
+                 F,
+                 {1, "5", "5", "5", "5", "5", "5", "5", "5", "5"}},
+        EdgeCase{"TransferIntoExactlyEmptyStockStartsAfresh",
+                 {receiptAt(2, 3, "10.00"), saleAt(2, 1), saleAt(2, 2), receiptAt(F, 1, "5.00"), transferOf(1, F, 2)},
+                 2,
+                 {1, "5", "5", "5", "5", "5", "5", "5", "5", "5"}},
+        EdgeCase{"SaleThatEmptiesTheLayersExactlyLeavesNoLifoRest",
+                 {receiptAt(F, 3, "10.00"), saleAt(F, 1), saleAt(F, 2)},
+                 F,
+                 {0, "0.0001", "5", "0", "5", "0", "0", "0.0001", "0", "0"}},
+        // Beyond the layers the shortage is valued at the default cost under LIFO.
+        EdgeCase{"SaleBeyondTheLayersValuesTheLifoShortageAtTheDefaultCost",
+                 {receiptAt(F, 1, "2.00"), saleAt(F, 3)},
+                 F,
+                 {-2, "0", "5", "10", "5", "0", "0", "0", "10", "0"}},
+        EdgeCase{"NewestLayerOfCostZeroIsTheLifoCost",
+                 {receiptAt(F, 2, "4.00"), receiptAt(F, 3, "0"), saleAt(F, 1)},
+                 F,
+                 {4, "2", "2", "4", "0", "3.2", "0.8", "2", "4", "3.2"}},
+        EdgeCase{"OldestLayerOfCostZeroIsTheFifoCost",
+                 {receiptAt(F, 2, "4.00"), receiptAt(F, 3, "0"), saleAt(F, 1), saleAt(F, 2)},
+                 F,
+                 {2, "0", "0", "4", "2", "1.6", "0.8", "0", "4", "1.6"}},
+        EdgeCase{"GoodsReceivedFreeGainNoValueWhenSold",
+                 {receiptAt(F, 3, "0"), saleAt(F, 1)},
+                 F,
+                 {2, "0", "0", "0", "0", "0", "0", "0", "0", "0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The consistency check on damaged copies
 
 struct Damage {
@@ -361,6 +473,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TotalChanged", "UPDATE tInventoryItemList SET LIFOTotalAmount = LIFOTotalAmount + 10000 "
                                "WHERE FacilityID = 1",
                "1.LIFOHistory", "ItemID 1001"},
+        // Facility 2's stock arrived into none and has not moved since: its
+        // totals are what its layers hold, to the ten-thousandth.
+        Damage{"TotalOffByATenThousandthAfterAnArrivalIntoNoStock",
+               "UPDATE tInventoryItemList SET FIFOTotalAmount = FIFOTotalAmount + 1 WHERE FacilityID = 2",
+               "2.FIFOHistory", "ItemID 1001"},
         Damage{"CostPerUnitChanged", "UPDATE tInventoryItemList SET AVGCostPerUnit = AVGCostPerUnit + 1 "
                                      "WHERE FacilityID = 2",
                "tInventoryItemList", "FacilityID 2"},

@@ -89,6 +89,15 @@ SuperManualTransferLine superTransfer(double q, Money cost, double from, double 
     return r;
 }
 
+// The seeds of a longer run of a property test: as many as the environment
+// variable asks for, from `first` on; none unless it is set.
+std::vector<unsigned> longerRun(const char* variable, unsigned first) {
+    std::vector<unsigned> out;
+    if (const char* v = std::getenv(variable))
+        for (int i = 0, n = std::atoi(v); i < n; ++i) out.push_back(first + static_cast<unsigned>(i));
+    return out;
+}
+
 std::string num(double d) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", d);
@@ -904,17 +913,18 @@ protected:
 
 TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees) {
     items();
-    // Default costs value what oversold items lack; additions at no cost
-    // make layers of cost 0 under older ones.
+    // Default costs value what oversold items lack; additions and receipts
+    // at no cost make layers of cost 0 under older ones.
     db().exec("UPDATE tInventoryItemList SET DefaultCost = 7500 WHERE ItemID IN (100, 201)");
     std::mt19937 rng(GetParam());
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const double ids[] = {A, B, Z, Case, Single, Six};
     const double quantities[] = {0.1, 0.3, 0.7, 1.2, 2.05, 0.0001, 2.00006, 1.99996};
-    const char* amounts[] = {"7.00", "6.00", "0.0003", "13.3333", "2.05"};
+    const char* amounts[] = {"7.00", "6.00", "0.0003", "13.3333", "2.05", "0"};
     auto fac = [&]() { return 1 + pick(3); };
     for (int n = 1; n <= 120; ++n) {
-        const int kind = pick(10);
+        const int kind = pick(12);
+        bool refill = false;
         std::vector<LedgerLine> lines;
         EntryType type = EntryType::Receive;
         const double id = ids[pick(6)];
@@ -925,8 +935,8 @@ TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees
         switch (kind) {
         case 0: case 1: case 2:
             type = EntryType::Receive;
-            lines.push_back(receive(qty, amounts[pick(5)], id, f));
-            if (pick(2)) lines.push_back(receive(qty, amounts[pick(5)], id == A ? B : A, f));
+            lines.push_back(receive(qty, amounts[pick(6)], id, f));
+            if (pick(2)) lines.push_back(receive(qty, amounts[pick(6)], id == A ? B : A, f));
             break;
         case 3: case 4: case 5:
             type = EntryType::Sales;
@@ -945,14 +955,31 @@ TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees
             type = EntryType::Physical;
             lines.push_back(physical(qty, M("0.90"), id, f));
             break;
-        default:
+        case 9:
             type = EntryType::SuperManualTransfer;
             lines.push_back(superTransfer(qty, M("3.00"), Case, pick(2) ? Single : Six, f));
             break;
+        default: {
+            // Exactly the stock on hand leaves, sold or moved away, and now
+            // and then a receipt follows into stock of exactly 0.
+            const double onHand = p().requireItem(f, id).QuantityOnHand;
+            if (onHand > 0 && kind == 10) {
+                type = EntryType::Sales;
+                lines.push_back(sale(onHand, id, f));
+            } else if (onHand > 0) {
+                type = EntryType::Transfer;
+                lines.push_back(transfer(onHand, M("2.50"), id, f, f % 3 + 1));
+            } else {
+                lines.push_back(receive(qty, amounts[pick(6)], id, f));
+            }
+            refill = onHand > 0 && pick(2) == 0;
+            break;
+        }
         }
         // Mostly in time order, now and then back-dated.
         const int slot = pick(12) == 0 ? 10 * std::max(1, n - 1 - pick(10)) + 3 : 10 * n;
         entry(type, lines, at(slot));
+        if (refill) entry(EntryType::Receive, {receive(quantities[pick(8)], amounts[pick(6)], id, f)}, at(slot + 1));
         ASSERT_TRUE(holds(("after entry " + std::to_string(n)).c_str()));
         if (pendingRecalculation(db()) && pick(4) == 0) {
             recalc.recalculatePending();
@@ -966,6 +993,9 @@ TEST_P(DecimalLedgerTest, EveryEntryLeavesAConsistentDataSetAndAFullReplayAgrees
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DecimalLedgerTest, ::testing::Values(11u, 12u, 13u, 14u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+// The longer run: ARVO_DECIMAL_SEEDS=N checks N more seeds (2000, 2001, ...).
+INSTANTIATE_TEST_SUITE_P(ManySeeds, DecimalLedgerTest, ::testing::ValuesIn(longerRun("ARVO_DECIMAL_SEEDS", 2000)),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
@@ -1292,13 +1322,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The longer run: ARVO_SCOPED_SEEDS=N checks N more seeds (1000, 1001, ...).
-std::vector<unsigned> manySeeds() {
-    std::vector<unsigned> out;
-    if (const char* v = std::getenv("ARVO_SCOPED_SEEDS"))
-        for (int i = 0, n = std::atoi(v); i < n; ++i) out.push_back(1000u + static_cast<unsigned>(i));
-    return out;
-}
-INSTANTIATE_TEST_SUITE_P(ManySeeds, ScopedRecalcTest, ::testing::ValuesIn(manySeeds()),
+INSTANTIATE_TEST_SUITE_P(ManySeeds, ScopedRecalcTest, ::testing::ValuesIn(longerRun("ARVO_SCOPED_SEEDS", 1000)),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
