@@ -89,7 +89,27 @@ void produce(const report::Report& r, const Outputs& o, Context& ctx) {
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto* rep = app.add_subcommand("report", "Render a report to PDF, CSV, Excel or text without a display");
-    rep->require_subcommand(1);
+    // `report --list` names every report with its options; otherwise one
+    // report is chosen.
+    rep->require_subcommand(0, 1);
+    auto listed = std::make_shared<bool>(false);
+    rep->add_flag("--list", *listed, "Name every report with its options");
+    rep->callback([rep, listed, &ctx] {
+        if (!rep->get_subcommands().empty()) return;
+        if (!*listed) {
+            std::cerr << "arvoinv: report: choose a report (arvoinv report --list names them)\n";
+            ctx.exitCode = Usage;
+            return;
+        }
+        for (const CLI::App* r : rep->get_subcommands({})) {
+            std::cout << r->get_name() << ": " << r->get_description() << '\n';
+            for (const CLI::Option* opt : r->get_options()) {
+                if (opt->get_name() == "--help") continue;
+                std::cout << "    " << opt->get_name() << (opt->get_type_size() == 0 ? "" : " " + opt->get_option_text())
+                          << "  " << opt->get_description() << '\n';
+            }
+        }
+    });
 
     struct Valuation {
         Outputs out;
@@ -98,6 +118,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto v = std::make_shared<Valuation>();
     auto* val = rep->add_subcommand("valuation", "Stock on hand valued by the costing system, by department");
     val->add_option("--facility", v->facility, "Only this facility (default: all)")
+        ->option_text("N")
         ->check(CLI::Range(std::int64_t(1), std::int64_t(2147483647)));
     addOutputs(val, v->out);
     val->callback([v, val, &ctx] {
@@ -127,16 +148,20 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         cmd->add_option("--from", u->from, "First day (default today)")->option_text("YYYY-MM-DD");
         cmd->add_option("--to", u->to, "Last day, taken whole (default today)")->option_text("YYYY-MM-DD");
         cmd->add_option("--facility-from", u->facilityFrom, "Only facilities from this one (default all)")
+            ->option_text("N")
             ->check(CLI::Range(std::int64_t(0), std::int64_t(999999999)));
         cmd->add_option("--facility-to", u->facilityTo, "... up to this one")
+            ->option_text("N")
             ->check(CLI::Range(std::int64_t(0), std::int64_t(999999999)));
         cmd->add_flag("--per-facility", u->perFacility, "One row per item and facility (default: consolidated)");
         cmd->add_option("--items", u->items, "How many rows (default 100)")
+            ->option_text("N")
             ->check(CLI::Range(1, 999999));
         cmd->add_flag("--all-items", u->allItems, "Every row");
         cmd->add_option("--sort", u->sort,
                         "0 sales amount, item; 1 sales amount, facility, item; 2 sales quantity, item; "
                         "3 sales quantity, facility, item")
+            ->option_text("N")
             ->check(CLI::Range(0, 3));
         addOutputs(cmd, u->out);
         cmd->callback([u, cmd, top, &ctx] {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # arvoinv report top-usage / low-usage: the rows as CSV over a date range
 # that takes its last day whole, consolidated and per facility, names with
-# commas and quotes; a range that ends before it starts is refused.
+# commas and quotes; a range that ends before it starts is refused; the
+# list of reports.
 set -euo pipefail
 ARVOINV="$1"
 work=$(mktemp -d)
@@ -37,4 +38,8 @@ printf 'Item ID,Facility ID,Item Name,Facility Name,Sales Quantity,Sales Amount\
 
 if run report top-usage --from 2024-03-31 --to 2024-03-01 --text - >"$work/out" 2>"$work/err"; then fail "reversed range"; fi
 grep -q 'The date range ends before it starts' "$work/err" || fail "reversed range: $(cat "$work/err")"
+# The list names every report with its options.
+run report --list >"$work/list" 2>/dev/null || fail "report --list"
+for r in valuation receive top-usage low-usage; do grep -q "^$r: " "$work/list" || fail "list: $r"; done
+grep -q '^    --facility-from N  ' "$work/list" || fail "list options: $(cat "$work/list")"
 echo ok
