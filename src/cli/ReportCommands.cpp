@@ -3,9 +3,11 @@
 //
 //   arvoinv report valuation [--facility N] --pdf v.pdf --xlsx v.xlsx
 //   arvoinv report receive 12 --csv receipt.csv
+//   arvoinv report top-usage --from 2024-03-01 --to 2024-03-31 --per-facility --csv top.csv
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "cli/Cli.h"
 #include "platform/DateTime.h"
 #include "report/StockReports.h"
+#include "report/UsageReports.h"
 
 namespace arvo::cli {
 
@@ -113,7 +116,27 @@ void produce(const report::Report& r, const Outputs& o, Context& ctx) {
 
 const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto* rep = app.add_subcommand("report", "Render a report to PDF, CSV, Excel or text without a display");
-    rep->require_subcommand(1);
+    // `report --list` names every report with its options; otherwise one
+    // report is chosen.
+    rep->require_subcommand(0, 1);
+    auto listed = std::make_shared<bool>(false);
+    rep->add_flag("--list", *listed, "Name every report with its options");
+    rep->callback([rep, listed, &ctx] {
+        if (!rep->get_subcommands().empty()) return;
+        if (!*listed) {
+            std::cerr << "arvoinv: report: choose a report (arvoinv report --list names them)\n";
+            ctx.exitCode = Usage;
+            return;
+        }
+        for (const CLI::App* r : rep->get_subcommands({})) {
+            std::cout << r->get_name() << ": " << r->get_description() << '\n';
+            for (const CLI::Option* opt : r->get_options()) {
+                if (opt->get_name() == "--help") continue;
+                std::cout << "    " << opt->get_name() << (opt->get_type_size() == 0 ? "" : " " + opt->get_option_text())
+                          << "  " << opt->get_description() << '\n';
+            }
+        }
+    });
 
     struct Valuation {
         Outputs out;
@@ -122,6 +145,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto v = std::make_shared<Valuation>();
     auto* val = rep->add_subcommand("valuation", "Stock on hand valued by the costing system, by department");
     val->add_option("--facility", v->facility, "Only this facility (default: all)")
+        ->option_text("N")
         ->check(CLI::Range(std::int64_t(1), std::int64_t(2147483647)));
     addOutputs(val, v->out);
     val->callback([v, val, &ctx] {
@@ -136,6 +160,64 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             produce(report::ValuationReport::build(db, c, facility, running), v->out, ctx);
         });
     });
+
+    // The usage reports, their options as the option window offers them.
+    for (const bool top : {true, false}) {
+        struct UsageArgs {
+            Outputs out;
+            std::string from, to;
+            std::int64_t facilityFrom = 0, facilityTo = 0;
+            bool perFacility = false, allItems = false;
+            int items = 100, sort = 0;
+        };
+        auto u = std::make_shared<UsageArgs>();
+        auto* cmd = rep->add_subcommand(top ? "top-usage" : "low-usage",
+                                        top ? "The items sold most over a date range (Top Usage Items)"
+                                            : "The items sold least over a date range (Low Usage Items)");
+        cmd->add_option("--from", u->from, "First day (default today)")->option_text("YYYY-MM-DD");
+        cmd->add_option("--to", u->to, "Last day, taken whole (default today)")->option_text("YYYY-MM-DD");
+        cmd->add_option("--facility-from", u->facilityFrom, "Only facilities from this one (default all)")
+            ->option_text("N")
+            ->check(CLI::Range(std::int64_t(0), std::int64_t(999999999)));
+        cmd->add_option("--facility-to", u->facilityTo, "... up to this one")
+            ->option_text("N")
+            ->check(CLI::Range(std::int64_t(0), std::int64_t(999999999)));
+        cmd->add_flag("--per-facility", u->perFacility, "One row per item and facility (default: consolidated)");
+        cmd->add_option("--items", u->items, "How many rows (default 100)")
+            ->option_text("N")
+            ->check(CLI::Range(1, 999999));
+        cmd->add_flag("--all-items", u->allItems, "Every row");
+        cmd->add_option("--sort", u->sort,
+                        "0 sales amount, item; 1 sales amount, facility, item; 2 sales quantity, item; "
+                        "3 sales quantity, facility, item")
+            ->option_text("N")
+            ->check(CLI::Range(0, 3));
+        addOutputs(cmd, u->out);
+        cmd->callback([u, cmd, top, &ctx] {
+            reporting::UsageOptions o;
+            o.top = top;
+            o.consolidated = !u->perFacility;
+            o.sort = u->sort;
+            o.limit = u->allItems ? std::nullopt : std::optional<int>(u->items);
+            const Timestamp today = nowTimestamp();
+            for (auto [text, into, name] : {std::tuple{&u->from, &o.from, "--from"}, {&u->to, &o.to, "--to"}}) {
+                *into = today;
+                if (text->empty()) continue;
+                const auto t = parseTimestamp(*text);
+                if (!t) {
+                    std::cerr << "arvoinv: " << name << ": not a date: " << *text << '\n';
+                    ctx.exitCode = Usage;
+                    return;
+                }
+                *into = *t;
+            }
+            if (cmd->count("--facility-from") || cmd->count("--facility-to")) {
+                const std::int64_t to = cmd->count("--facility-to") ? u->facilityTo : u->facilityFrom;
+                o.facilities = reporting::IdRange{u->facilityFrom, to};
+            }
+            withDatabase(ctx, [&](db::Database& db) { produce(report::UsageReport::build(db, o), u->out, ctx); });
+        });
+    }
 
     struct Receive {
         Outputs out;
