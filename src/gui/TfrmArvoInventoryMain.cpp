@@ -34,7 +34,6 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
                               Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmArvoInventoryMain>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { d.exec(); };
 
     for (QWidget* b : commandButtons()) {
         QFont f = b->font();

@@ -188,6 +188,19 @@ std::optional<ItemRefusal> checkItemEdit(tInventory& inv, const ItemEdit& edit) 
         return ItemRefusal{
             "You are not allowed to have two items re-ordering from each other. Please make appropriate changes.",
             F::ReOrderFrom, true};
+    // A negative price or cost is a typing slip that would show and sell at
+    // a loss without a word.
+    const Money prices[] = {e.Price1, e.Price2, e.Price3, e.Price4, e.Price5, e.Price6};
+    for (int n = 1; n <= 6; ++n)
+        if (prices[n - 1] < Money())
+            return ItemRefusal{"Price " + std::to_string(n) + " must not be negative",
+                               static_cast<F>(static_cast<int>(F::Price1) + n - 1)};
+    if (e.DefaultCost < Money())
+        return ItemRefusal{"Default Cost must not be negative", F::DefaultCost};
+    // A super item's replenishment converts quantities through it.
+    if (!(e.SalesUnit > 0) && isSuperKid(inv.session().db(), edit.exists ? edit.keyFacility : e.FacilityID,
+                                         edit.exists ? edit.keyItem : e.ItemID))
+        return ItemRefusal{"Quantity Sold In must be above 0 for an item that belongs to a super item", F::SalesUnit};
     return std::nullopt;
 }
 
