@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "app/Inventory.h"
+#include "controls/TBrellinEdit.h"
 #include "config/MessageLog.h"
 #include "maintenance/gui/ListTableModel.h"
 #include "store/DepartmentList.h"
@@ -21,6 +22,8 @@ RecordFindWindow::RecordFindWindow(Entity entity, tInventory* inventory, QWidget
     setWindowTitle(info.findCaption);
     ui->edtID->setEditMask("0000000000");
     ui->edtItemID->setEditMask("00000000000000");
+    // An identifier left empty is no criterion (not record 0).
+    for (TBrellinEdit* id : {ui->edtID, ui->edtItemID}) id->setLeaveBlank(true);
 
     QLabel* labels[] = {ui->lblContains1, ui->lblContains2, ui->lblContains3, ui->lblContains4};
     QLineEdit* edits[] = {ui->edtContains1, ui->edtContains2, ui->edtContains3, ui->edtContains4};

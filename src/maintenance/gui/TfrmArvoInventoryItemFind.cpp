@@ -35,6 +35,8 @@ TfrmArvoInventoryItemFind::TfrmArvoInventoryItemFind(tInventory* inventory, QWid
     ui->setupUi(this);
     setupFind(ui->grdResults, ui->btnSearch, ui->btnOK, ui->btnCancel);
     ui->edtItemID->setEditMask("00000000000000");
+    // An identifier left empty is no criterion (not item 0).
+    ui->edtItemID->setLeaveBlank(true);
     ui->edtFieldNumber->setEditMask("00000000000000.0000");
     ui->cbxStatus->addItems({"", "Active", "Inactive", "Dead"});
     ui->cbxFieldYesNo->addItems({"True", "False"});
