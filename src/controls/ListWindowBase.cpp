@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
@@ -38,13 +39,33 @@ WindowCommand ListWindowBase::addRowCommand(QMenu* menu, QAbstractButton* button
     return rowCommands_.back();
 }
 
-void ListWindowBase::addCloseCommand() {
+void ListWindowBase::addListCommands(const QString& recordsMenu, const ListCommands& c) {
+    QMenu* records = menuBar_->addMenu(recordsMenu);
+    QMenu* advanced = menuBar_->addMenu("&Advanced");
+    QMenu* print = menuBar_->addMenu("&Print");
+    addCommand(records, c.newRecord.button, "&New", "Ctrl+N", c.newRecord.run);
+    addRowCommand(records, c.maintain.button, "&Maintain", "Ctrl+M", c.maintain.run);
+    addRowCommand(records, c.duplicate.button, "D&uplicate", "Ctrl+U", c.duplicate.run);
+    if (c.remove.run) addRowCommand(records, c.remove.button, "&Delete", "Ctrl+D", c.remove.run);
+    else addWindowCommand(*this, records, c.remove.button, "&Delete", QKeySequence("Ctrl+D"), {});
+    if (c.moreRecordEntries) c.moreRecordEntries(records);
+    addCommand(advanced, c.find.button, "&Find", "Ctrl+F", c.find.run);
+    addCommand(advanced, c.filter.button, "Fil&ter", "Ctrl+T", c.filter.run);
+    addCommand(advanced, c.import.button, "&Import", "Ctrl+I", c.import.run);
+    addCommand(advanced, c.exportFile.button, "&Export", "Ctrl+E", c.exportFile.run);
+    addCommand(print, c.printPreview.button, "&Print Preview", "Ctrl+P", c.printPreview.run);
+
     WindowCommand close =
         addWindowCommand(*this, nullptr, close_, "C&lose", QKeySequence("Ctrl+L"), [this] { reject(); });
     close.entry = menuBar_->addAction("C&lose");
     connect(close.entry, &QAction::triggered, this, &QDialog::reject);
     close.setEnabled(false);
     commands_.push_back(close);
+
+    auto maintain = c.maintain;
+    connect(grid_, &QTableView::doubleClicked, this, [maintain] {
+        if (maintain.button && maintain.button->isEnabled() && maintain.run) maintain.run();
+    });
 }
 
 void ListWindowBase::showEvent(QShowEvent* event) {

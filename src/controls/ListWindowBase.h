@@ -48,8 +48,21 @@ protected:
     // A command on the current record: enabled while the list has rows.
     WindowCommand addRowCommand(QMenu* menu, QAbstractButton* button, const QString& text, const char* key,
                                 std::function<void()> run);
-    // Adds the close command last, after the menus.
-    void addCloseCommand();
+    // The commands every list has, built into its three menus (the entity
+    // menu named `recordsMenu`, "Advanced", "Print") with their keys, then
+    // Close; a double click on a row is Maintain. Delete without a function
+    // is an entry that has no action and stays disabled; `moreRecordEntries`
+    // adds a list's own commands to the entity menu after Delete.
+    struct ListCommand {
+        QAbstractButton* button = nullptr;
+        std::function<void()> run;
+    };
+    struct ListCommands {
+        ListCommand newRecord, maintain, duplicate, remove;
+        std::function<void(QMenu*)> moreRecordEntries;
+        ListCommand find, filter, import, exportFile, printPreview;
+    };
+    void addListCommands(const QString& recordsMenu, const ListCommands& commands);
 
     // Binds the rows to the grid and chooses the first.
     void bindRows(QAbstractItemModel* rows);

@@ -26,26 +26,19 @@ RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget
     const EntityInfo& info = entityInfo(entity);
     setWindowTitle(info.listCaption);
     setupList(ui->grdRecords, ui->edtRecNo, ui->edtRecCount, ui->btnClose);
-    QMenu* records = menuBar()->addMenu(QString("&") + QString(info.word).trimmed());
-    QMenu* advanced = menuBar()->addMenu("&Advanced");
-    QMenu* print = menuBar()->addMenu("&Print");
-
     using W = RecordListWindow;
     auto run = [this](void (W::*slot)()) { return [this, slot] { (this->*slot)(); }; };
-    addCommand(records, ui->btnNew, "&New", "Ctrl+N", run(&W::newRecord));
-    addRowCommand(records, ui->btnMaintain, "&Maintain", "Ctrl+M", run(&W::maintain));
-    addRowCommand(records, ui->btnDuplicate, "D&uplicate", "Ctrl+U", run(&W::duplicate));
-    addRowCommand(records, ui->btnDelete, "&Delete", "Ctrl+D", run(&W::deleteCurrent));
-    addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", run(&W::find));
-    addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", run(&W::filter));
-    addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", run(&W::importFile));
-    addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", run(&W::exportFile));
-    addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", run(&W::printPreview));
-    addCloseCommand();
-
-    connect(ui->grdRecords, &QTableView::doubleClicked, this, [this] {
-        if (ui->btnMaintain->isEnabled()) maintain();
-    });
+    ListCommands c;
+    c.newRecord = {ui->btnNew, run(&W::newRecord)};
+    c.maintain = {ui->btnMaintain, run(&W::maintain)};
+    c.duplicate = {ui->btnDuplicate, run(&W::duplicate)};
+    c.remove = {ui->btnDelete, run(&W::deleteCurrent)};
+    c.find = {ui->btnFind, run(&W::find)};
+    c.filter = {ui->btnFilter, run(&W::filter)};
+    c.import = {ui->btnImport, run(&W::importFile)};
+    c.exportFile = {ui->btnExport, run(&W::exportFile)};
+    c.printPreview = {ui->btnPrintPreview, run(&W::printPreview)};
+    addListCommands(QString("&") + QString(info.word).trimmed(), c);
 }
 
 RecordListWindow::~RecordListWindow() = default;

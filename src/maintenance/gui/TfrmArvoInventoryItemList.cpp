@@ -25,31 +25,27 @@ TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWid
     : ListWindowBase(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryItemList>()) {
     ui->setupUi(this);
     setupList(ui->grdItems, ui->edtRecNo, ui->edtRecCount, ui->btnClose);
-    QMenu* items = menuBar()->addMenu("&Items");
-    QMenu* advanced = menuBar()->addMenu("&Advanced");
-    QMenu* print = menuBar()->addMenu("&Print");
-
     using W = TfrmArvoInventoryItemList;
     auto run = [this](void (W::*slot)()) { return [this, slot] { (this->*slot)(); }; };
-    addCommand(items, ui->btnNew, "&New", "Ctrl+N", run(&W::newItem));
-    addRowCommand(items, ui->btnMaintain, "&Maintain", "Ctrl+M", run(&W::maintainItem));
-    addRowCommand(items, ui->btnDuplicate, "D&uplicate", "Ctrl+U", run(&W::duplicateItem));
-    // Items have no Delete; the entry and its key are there and do nothing.
-    addCommand(items, nullptr, "&Delete", "Ctrl+D", {});
-    addCommand(items, ui->btnUpdatePrices, "Update P&rices", "Ctrl+R", run(&W::updatePrices));
-    addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", run(&W::find));
-    addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", run(&W::filter));
-    addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", run(&W::importFile));
-    addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", run(&W::exportFile));
-    addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", run(&W::printPreview));
-    addCloseCommand();
+    ListCommands c;
+    c.newRecord = {ui->btnNew, run(&W::newItem)};
+    c.maintain = {ui->btnMaintain, run(&W::maintainItem)};
+    c.duplicate = {ui->btnDuplicate, run(&W::duplicateItem)};
+    // Items have no Delete (they are retired through their status); the
+    // entry and its key are there and do nothing.
+    c.moreRecordEntries = [this, run](QMenu* items) {
+        addCommand(items, ui->btnUpdatePrices, "Update P&rices", "Ctrl+R", run(&W::updatePrices));
+    };
+    c.find = {ui->btnFind, run(&W::find)};
+    c.filter = {ui->btnFilter, run(&W::filter)};
+    c.import = {ui->btnImport, run(&W::importFile)};
+    c.exportFile = {ui->btnExport, run(&W::exportFile)};
+    c.printPreview = {ui->btnPrintPreview, run(&W::printPreview)};
+    addListCommands("&Items", c);
 
     ui->grdItems->horizontalHeader()->setSectionsClickable(true);
     connect(ui->grdItems->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmArvoInventoryItemList::sortBy);
-    connect(ui->grdItems, &QTableView::doubleClicked, this, [this] {
-        if (ui->btnMaintain->isEnabled()) maintainItem();
-    });
 }
 
 TfrmArvoInventoryItemList::~TfrmArvoInventoryItemList() = default;
