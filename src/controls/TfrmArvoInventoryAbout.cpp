@@ -1,5 +1,7 @@
 #include "controls/TfrmArvoInventoryAbout.h"
 
+#include "controls/ShellCommands.h"
+
 #include <QAction>
 #include <QMouseEvent>
 #include <QStyle>
@@ -52,11 +54,11 @@ bool TfrmArvoInventoryAbout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ui->lblWebAddress) {
-            shell::openUrl(QString::fromLatin1(shell::kWebAddress));
+            showWebPage(QString::fromLatin1(shell::kWebAddress));
             return true;
         }
         if (watched == ui->lblSalesEmail) {
-            shell::openUrl(QStringLiteral("mailto:") + QString::fromLatin1(shell::kSalesEmail));
+            showWebPage(QStringLiteral("mailto:") + QString::fromLatin1(shell::kSalesEmail));
             return true;
         }
     }

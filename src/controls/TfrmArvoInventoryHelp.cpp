@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "config/MessageLog.h"
+#include "controls/ShellCommands.h"
 #include "controls/TfrmArvoInventoryAbout.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
@@ -52,9 +53,9 @@ TfrmArvoInventoryHelp::TfrmArvoInventoryHelp(tInventory* inventoryObj, QWidget* 
 
 TfrmArvoInventoryHelp::~TfrmArvoInventoryHelp() = default;
 
-void TfrmArvoInventoryHelp::helpContents() { shell::openHelp(QString::fromLatin1(shell::kHelpOverview)); }
+void TfrmArvoInventoryHelp::helpContents() { showHelpPage(QString::fromLatin1(shell::kHelpOverview)); }
 
-void TfrmArvoInventoryHelp::homePage() { shell::openUrl(QString::fromLatin1(shell::kWebAddress)); }
+void TfrmArvoInventoryHelp::homePage() { showWebPage(QString::fromLatin1(shell::kWebAddress)); }
 
 void TfrmArvoInventoryHelp::about() {
     TfrmArvoInventoryAbout dlg(inventoryObj_, this);
@@ -66,7 +67,7 @@ void TfrmArvoInventoryHelp::dataDirectory() {
     // An exception must not leave a Qt slot, so it is reported here the way
     // the application's error handler would.
     try {
-        shell::exploreFolder(QString::fromStdString(dataDir().string()));
+        showFolder(QString::fromStdString(dataDir().string()));
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }

@@ -1,5 +1,6 @@
 #include "gui/ArvoApplication.h"
 
+#include "controls/DesktopConventions.h"
 #include "gui/TfrmArvoInventoryMain.h"
 
 namespace arvo {
@@ -7,6 +8,7 @@ namespace arvo {
 ArvoApplication::ArvoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Arvo Inventory");
     setApplicationVersion(ARVO_VERSION);
+    installDesktopConventions(*this);
 }
 
 bool ArvoApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,5 +1,7 @@
 // The application object: routes every exception that escapes an event
-// handler to the error box, so one failed command never ends the program.
+// handler to the error box, so one failed command never ends the program,
+// and installs the desktop conventions every window follows
+// (controls/DesktopConventions.h).
 #pragma once
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
 #include "config/MessageLog.h"
+#include "controls/ShellCommands.h"
 #include "config/Settings.h"
 #include "config/SettingsKeys.h"
 #include "controls/TfrmArvoInventoryAbout.h"
@@ -34,7 +35,6 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
                               Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmArvoInventoryMain>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { d.exec(); };
 
     for (QWidget* b : commandButtons()) {
         QFont f = b->font();
@@ -199,12 +199,12 @@ void TfrmArvoInventoryMain::openAbout() {
     showModal(w);
 }
 
-void TfrmArvoInventoryMain::openHelpContents() { shell::openHelp(shell::kHelpOverview); }
+void TfrmArvoInventoryMain::openHelpContents() { showHelpPage(shell::kHelpOverview); }
 
 void TfrmArvoInventoryMain::openDataDirectory() {
-    shell::exploreFolder(QString::fromStdString(dataDir().string()));
+    showFolder(QString::fromStdString(dataDir().string()));
 }
 
-void TfrmArvoInventoryMain::openHomePage() { shell::openUrl(QString(shell::kWebAddress)); }
+void TfrmArvoInventoryMain::openHomePage() { showWebPage(QString(shell::kWebAddress)); }
 
 }  // namespace arvo

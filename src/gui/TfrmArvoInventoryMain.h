@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ModalRunner.h"
+
 namespace Ui {
 class TfrmArvoInventoryMain;
 }
@@ -38,7 +40,7 @@ public:
 
     // Windows are shown through this seam so tests can see which one a
     // command opens without a modal loop. Defaults to QDialog::exec().
-    std::function<void(QDialog&)> showModal;
+    ModalRunner showModal;
 
 protected:
     void showEvent(QShowEvent* event) override;

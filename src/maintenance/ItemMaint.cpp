@@ -1,6 +1,7 @@
 #include "maintenance/ItemMaint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "app/Inventory.h"
@@ -17,6 +18,14 @@ std::string q(const char* table) { return store::table(table).quotedName(); }
 std::string qi(const std::string& identifier) { return db::Database::quote(identifier); }
 
 constexpr const char* kJournalSuffix = ".SnapshotJournal";
+
+// (facility, item) is a component of a super item.
+bool isSuperKid(db::Database& db, int facility, double item) {
+    if (!db.tableExists(store::table("tInventorySuperKidsList").name)) return false;
+    auto kid = db.prepare("SELECT 1 FROM " + q("tInventorySuperKidsList") + " WHERE ItemID = ?1 AND FacilityID = ?2");
+    kid.bindAll(item, facility);
+    return kid.step();
+}
 
 }  // namespace
 
@@ -37,12 +46,7 @@ std::vector<std::string> removalReasons(tInventory& inv, int facility, double it
         po.bindAll(item, facility);
         if (po.step()) reasons.push_back("There are items on order in PO # " + std::to_string(po.getInt(0)));
     }
-    if (has("tInventorySuperKidsList")) {
-        auto kid =
-            db.prepare("SELECT 1 FROM " + q("tInventorySuperKidsList") + " WHERE ItemID = ?1 AND FacilityID = ?2");
-        kid.bindAll(item, facility);
-        if (kid.step()) reasons.push_back("This item is in the Super Items table");
-    }
+    if (isSuperKid(db, facility, item)) reasons.push_back("This item is in the Super Items table");
     if (dead && has("tInventoryLedgerTransferList")) {
         auto tr = db.prepare("SELECT 1 FROM " + q("tInventoryLedgerTransferList") +
                              " WHERE ItemID = ?1 AND (FromFacility = ?2) <> (ToFacility = ?2) LIMIT 1");
@@ -147,6 +151,82 @@ bool itemExists(tInventory& inv, int facility, double item) {
                                          " WHERE FacilityID = ?1 AND ItemID = ?2");
     st.bindAll(facility, item);
     return st.step();
+}
+
+std::optional<store::tInventoryItem> loadMaintainedItem(tInventory& inv, int facility, double item) {
+    if (item < 0) return std::nullopt;
+    db::Database& db = inv.session().db();
+    db::Transaction tx(db);
+    auto rec = inv.ItemList->GetItem(facility, item);
+    if (rec && facility == 0) inv.ItemList->DeleteItem(0, item);
+    tx.commit();
+    return rec;
+}
+
+std::optional<ItemRefusal> checkItemEdit(tInventory& inv, const ItemEdit& edit) {
+    const store::tInventoryItem& e = edit.item;
+    using F = ItemField;
+    if (edit.keyEditable && !(e.ItemID > 0)) return ItemRefusal{"Please enter an Item ID", F::ItemID};
+    bool blankName = true;
+    for (char c : e.ItemName) blankName = blankName && std::isspace(static_cast<unsigned char>(c));
+    if (blankName) return ItemRefusal{"Please enter an Item Name", F::Name};
+    if (e.FacilityID <= 0) return ItemRefusal{"Please enter a Facility ID", F::Facility};
+    // An order rule needs someone to order from.
+    if ((e.Standing || e.LowPoint) && e.PrimaryVendorID == 0 && e.ReOrderFromID == 0)
+        return ItemRefusal{"Standing Order or Low Point Order Turned on\rbut no Primary Vendor Selected",
+                           F::PrimaryVendor};
+    // A season needs both ends.
+    if (edit.seasonTo.month > 0 && edit.seasonFrom.month <= 0)
+        return ItemRefusal{"From Month is required when To Month is Selected", F::FromMonth};
+    if (edit.seasonFrom.month > 0 && edit.seasonTo.month <= 0)
+        return ItemRefusal{"To Month is required when From Month is Selected", F::ToMonth};
+    // A copy or a new item must not land on an item that exists (it would
+    // overwrite it).
+    if (!edit.exists && itemExists(inv, e.FacilityID, e.ItemID))
+        return ItemRefusal{"This Item already exists in this Facility", F::ItemID};
+    if (e.ReOrderFromID != 0 && reordersFromEachOther(inv, e.FacilityID, e.ItemID, e.ReOrderFromID))
+        return ItemRefusal{
+            "You are not allowed to have two items re-ordering from each other. Please make appropriate changes.",
+            F::ReOrderFrom, true};
+    // A negative price or cost is a typing slip that would show and sell at
+    // a loss without a word.
+    const Money prices[] = {e.Price1, e.Price2, e.Price3, e.Price4, e.Price5, e.Price6};
+    for (int n = 1; n <= 6; ++n)
+        if (prices[n - 1] < Money())
+            return ItemRefusal{"Price " + std::to_string(n) + " must not be negative",
+                               static_cast<F>(static_cast<int>(F::Price1) + n - 1)};
+    if (e.DefaultCost < Money())
+        return ItemRefusal{"Default Cost must not be negative", F::DefaultCost};
+    // A super item's replenishment converts quantities through it.
+    if (!(e.SalesUnit > 0) && isSuperKid(inv.session().db(), edit.exists ? edit.keyFacility : e.FacilityID,
+                                         edit.exists ? edit.keyItem : e.ItemID))
+        return ItemRefusal{"Quantity Sold In must be above 0 for an item that belongs to a super item", F::SalesUnit};
+    return std::nullopt;
+}
+
+ItemSaveOutcome saveItemEdit(tInventory& inv, const ItemEdit& edit, QDate today, Timestamp now) {
+    ItemSaveOutcome out;
+    out.refused = checkItemEdit(inv, edit);
+    if (out.refused) return out;
+    store::tInventoryItem e = edit.item;
+    // Worked out afresh on every save, so a season that has ended moves on
+    // to next year.
+    const auto [from, to] = seasonDates(edit.seasonFrom, edit.seasonTo, today);
+    e.DateFrom = from;
+    e.DateTo = to;
+    if (e.ItemStatus != edit.loaded.ItemStatus) {
+        e.OldItemID = edit.loaded.ItemID;
+        e.setDateCreated(now);
+    }
+    const bool changed = !(e == edit.loaded) || !edit.exists || edit.dead;
+    if (changed) {
+        e.DateLastChanged = now;
+        const int keyFacility = edit.exists ? edit.keyFacility : e.FacilityID;
+        const double keyItem = edit.exists ? edit.keyItem : e.ItemID;
+        saveMaintainedItem(inv, e, keyFacility, keyItem, edit.dead);
+    }
+    out.saved = e;
+    return out;
 }
 
 std::vector<std::pair<double, std::string>> reorderSources(tInventory& inv, int facility, double item) {

@@ -25,12 +25,10 @@
 #include "config/CostingSystem.h"
 #include "platform/DateTime.h"
 #include "platform/Money.h"
+#include "store/ItemList.h"
 
 namespace arvo {
 class tInventory;
-namespace store {
-class tInventoryItem;
-}
 namespace db {
 class Database;
 }
@@ -82,6 +80,12 @@ double saveMaintainedItem(tInventory& inv, store::tInventoryItem& item, int keyF
 // True when (facility, item) is in the item table.
 bool itemExists(tInventory& inv, int facility, double item);
 
+// Reads (facility, item) for the window. An item at facility 0 is a copy
+// waiting for its facility: its row is taken out of the table at once (in a
+// transaction) and the copy lives in the window until it is saved under the
+// facility chosen. Nothing when there is no such row.
+std::optional<store::tInventoryItem> loadMaintainedItem(tInventory& inv, int facility, double item);
+
 // The other components of the super item that (facility, item) belongs to,
 // in (ItemID, FacilityID) order, with their names: the window's re-order
 // sources after "Purchase Order". Empty when it belongs to none.
@@ -103,6 +107,50 @@ std::pair<OptTimestamp, OptTimestamp> seasonDates(MonthDay from, MonthDay to, QD
 MonthDay monthDayOf(OptTimestamp t);
 // Days of a month in the pickers (29 for February), 0 for month 0.
 int pickerDays(int month);
+
+// ---- Saving from the item window ----------------------------------------
+
+// The field a refused save puts the user on.
+enum class ItemField {
+    ItemID, Name, Facility, PrimaryVendor, FromMonth, ToMonth, ReOrderFrom,
+    Price1, Price2, Price3, Price4, Price5, Price6, DefaultCost, SalesUnit
+};
+struct ItemRefusal {
+    std::string message;
+    ItemField field;
+    bool plain = false;  // an information box rather than an error
+};
+
+// An item as the window edited it, and the row it came from.
+struct ItemEdit {
+    store::tInventoryItem item;    // the controls' values; ItemID the typed one while editable
+    store::tInventoryItem loaded;  // the item as it was loaded
+    bool keyEditable = false;      // identifier and facility may still be chosen
+    bool exists = false;           // (keyFacility, keyItem) is a row of the table
+    int keyFacility = 0;
+    double keyItem = -1;
+    bool dead = false;             // the status was set to Dead and the user agreed
+    MonthDay seasonFrom, seasonTo; // the seasonal pickers
+};
+
+// The save checks in their order: identifier, name, facility, re-order
+// vendor, season, duplicate key, re-order loop, then the values that would
+// make wrong numbers later: no price or default cost below 0, and a
+// "Quantity Sold In" above 0 for a member of a super item (its replenishment
+// divides by it). The first that fails, or nothing.
+std::optional<ItemRefusal> checkItemEdit(tInventory& inv, const ItemEdit& edit);
+
+// Checks, then saves when anything changed (a new row, a dead item and a
+// changed status always count): the season's dates worked out for `today`,
+// a changed status stamping OldItemID and DateCreated, DateLastChanged, and
+// saveMaintainedItem() in one transaction. Returns the refusal, or nothing
+// with `saved` holding the item as stored (a dead item under its new
+// identifier).
+struct ItemSaveOutcome {
+    std::optional<ItemRefusal> refused;
+    store::tInventoryItem saved;
+};
+ItemSaveOutcome saveItemEdit(tInventory& inv, const ItemEdit& edit, QDate today, Timestamp now);
 
 // One movement of an item in its facility, with the values of the costing
 // system in use after it.

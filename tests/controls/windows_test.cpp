@@ -2,6 +2,7 @@
 // the Qt frontend's message boxes.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/TfrmArvoInventoryAbout.h"
+#include "controls/ShellCommands.h"
 #include "controls/TfrmArvoInventoryHelp.h"
 #include "platform/gui/TfrmArvoInventoryWaitMessage.h"
 #include "platform/gui/TfrmProgress.h"
@@ -196,6 +198,40 @@ TEST(Shell, HelpTopicsResolveToPagesOnly) {
         EXPECT_FALSE(shell::openHelp(bad)) << bad;
     EXPECT_FALSE(shell::exploreFolder(""));
     EXPECT_EQ(shell.urls.size(), 1u);
+}
+
+TEST(Shell, HelpPagesAreFoundWhereverTheProgramRuns) {
+    // Nothing is installed beside the test program: the page comes from
+    // the program itself, never from the source tree.
+    const QString page = shell::helpFile("Overview");
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_FALSE(page.contains("docs/help")) << page.toStdString();
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<html")) << "a whole page was written out";
+}
+
+TEST(Shell, WithoutALauncherTheWindowsSaySoAndWhere) {
+    test::TestEnv env;
+    shell::setLaunchHook([](const QUrl&) { return false; });
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        std::string message;
+    } cases[] = {
+        {"HelpPage", [] { return showHelpPage("Overview"); }, "No program on this computer could open the help page"},
+        {"WebPage", [] { return showWebPage(QString::fromLatin1(shell::kWebAddress)); },
+         std::string("No program on this computer could open the link. It is ") + shell::kWebAddress},
+        {"UnknownTopic", [] { return showHelpPage("NoSuchTopic"); }, "The help page \"NoSuchTopic\" was not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.ui().messages.clear();
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(env.ui().messages.size(), 1u);
+        EXPECT_EQ(env.ui().messages[0].text.substr(0, c.message.size()), c.message);
+    }
+    shell::setLaunchHook({});
 }
 
 // ---- Help and about windows -------------------------------------------------------

@@ -65,7 +65,6 @@ private:
 
 EntryWindow::EntryWindow(tInventory& inventory, LedgerService& ledger, EntryType type, QWidget* parent)
     : QDialog(parent), inventory_(inventory), ledger_(ledger), draft_(type) {
-    showModal = [](QDialog& d) { return d.exec(); };
 }
 
 EntryWindow::~EntryWindow() = default;
@@ -272,7 +271,7 @@ bool EntryWindow::confirmAddItem() {
 
 void EntryWindow::openItemMaint(int facility, double item) {
     // A new item opens at facility 0: its facility is chosen in the item window.
-    maint::ShowItemMaint(inventory_, facility, item, this, [this](QDialog& d) { showModal(d); });
+    maint::ShowItemMaint(inventory_, facility, item, this, showModal);
 }
 
 void EntryWindow::findItem() {

@@ -34,6 +34,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/ModalRunner.h"
 #include "config/SettingsKeys.h"
 #include "entry/EntryDraft.h"
 #include "entry/LineChecks.h"
@@ -79,7 +80,7 @@ public:
 
     // Shows the windows this one opens (the print previews, the count form
     // options) modally; tests replace it to drive them. Defaults to exec().
-    std::function<int(QDialog&)> showModal;
+    ModalRunner showModal;
 
 protected:
     EntryWindow(tInventory& inventory, costing::LedgerService& ledger, costing::EntryType type, QWidget* parent);

@@ -33,7 +33,6 @@ using namespace arvo::costing;
 TfrmArvoInventoryLedger::TfrmArvoInventoryLedger(tInventory* inventory, QWidget* parent)
     : QDialog(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryLedger>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { return d.exec(); };
 
     auto* bar = new QMenuBar(this);
     QMenu* ledgerMenu = bar->addMenu(tr("Ledger"));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ModalRunner.h"
 #include "costing/LedgerTypes.h"
 
 class QAbstractButton;
@@ -48,7 +49,7 @@ public:
 
     // Windows are shown through this seam so tests can drive them without
     // a modal loop of their own. Defaults to QDialog::exec().
-    std::function<int(QDialog&)> showModal;
+    ModalRunner showModal;
 
     // The entry window of a kind of entry; null for a kind whose window is
     // not part of the program yet.

@@ -86,7 +86,7 @@ void MasterPrintOptionsWindow::ok() {
 }
 
 void runPrintPreview(keys::Entity e, QWidget* parent, db::Database& db,
-                     const std::function<void(QDialog&)>& showModal) {
+                     const ModalRunner& showModal) {
     const auto k = keys::entityKeys(e);
     report::MasterPrintOptions o;
     if (keys::read(k.PrintShow)) {
@@ -108,7 +108,7 @@ void runPrintPreview(keys::Entity e, QWidget* parent, db::Database& db,
 }
 
 void previewRecord(keys::Entity e, std::int64_t id, QWidget* parent, db::Database& db,
-                   const std::function<void(QDialog&)>& showModal) {
+                   const ModalRunner& showModal) {
     report::MasterPrintOptions o;
     o.allFields = hasAllLayout(e);
     o.fields = report::allPrintFields(e);

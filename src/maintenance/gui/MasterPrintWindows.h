@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ModalRunner.h"
 #include "config/SettingsKeys.h"
 
 class QCheckBox;
@@ -63,13 +64,13 @@ ARVO_PRINT_WINDOW(TfrmArvoInventorySuperItemRptOpt, keys::Entity::SuperItem)
 // (Cancel prints nothing), else the stored fields decide the layout; then
 // the preview window.
 void runPrintPreview(keys::Entity e, QWidget* parent, db::Database& db,
-                     const std::function<void(QDialog&)>& showModal);
+                     const ModalRunner& showModal);
 
 // One record's printout, the record windows' Print Preview: the layout with
 // every field (departments their three comments, super items their
 // component rows) over this identifier alone. The stored print choices are
 // left as they are.
 void previewRecord(keys::Entity e, std::int64_t id, QWidget* parent, db::Database& db,
-                   const std::function<void(QDialog&)>& showModal);
+                   const ModalRunner& showModal);
 
 }  // namespace arvo::maint

@@ -168,7 +168,7 @@ void MasterImportWindow::ok() {
     accept();
 }
 
-void runExport(keys::Entity e, QWidget* parent, Session& session, const std::function<void(QDialog&)>& showModal) {
+void runExport(keys::Entity e, QWidget* parent, Session& session, const ModalRunner& showModal) {
     if (keys::read(keys::entityKeys(e).ExportShow)) {
         MasterExportWindow w(e, parent);
         showModal(w);
@@ -183,7 +183,7 @@ void runExport(keys::Entity e, QWidget* parent, Session& session, const std::fun
     }
 }
 
-void runImport(keys::Entity e, QWidget* parent, Session& session, const std::function<void(QDialog&)>& showModal) {
+void runImport(keys::Entity e, QWidget* parent, Session& session, const ModalRunner& showModal) {
     if (keys::read(keys::entityKeys(e).ImportShow)) {
         MasterImportWindow w(e, parent);
         showModal(w);

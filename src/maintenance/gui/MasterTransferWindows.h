@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ModalRunner.h"
 #include "config/SettingsKeys.h"
 
 class QCheckBox;
@@ -87,7 +88,7 @@ ARVO_TRANSFER_WINDOW(TfrmArvoInventoryVendorImport, MasterImportWindow, keys::En
 // Runs a list window's Export or Import command: the option window when
 // its show setting is on (anything but OK stops), then the text core with
 // its progress, messages and results window. `showModal` shows each window.
-void runExport(keys::Entity e, QWidget* parent, Session& session, const std::function<void(QDialog&)>& showModal);
-void runImport(keys::Entity e, QWidget* parent, Session& session, const std::function<void(QDialog&)>& showModal);
+void runExport(keys::Entity e, QWidget* parent, Session& session, const ModalRunner& showModal);
+void runImport(keys::Entity e, QWidget* parent, Session& session, const ModalRunner& showModal);
 
 }  // namespace arvo::maint

@@ -1,9 +1,9 @@
 #include "maintenance/gui/RecordFindWindow.h"
 
-#include <QKeyEvent>
 #include <QTableView>
 
 #include "app/Inventory.h"
+#include "controls/TBrellinEdit.h"
 #include "config/MessageLog.h"
 #include "maintenance/gui/ListTableModel.h"
 #include "store/DepartmentList.h"
@@ -15,17 +15,15 @@
 namespace arvo::maint {
 
 RecordFindWindow::RecordFindWindow(Entity entity, tInventory* inventory, QWidget* parent)
-    : QDialog(parent), InventoryObj(inventory), entity_(entity), ui(std::make_unique<Ui::RecordFindForm>()) {
+    : FindWindowBase(parent), InventoryObj(inventory), entity_(entity), ui(std::make_unique<Ui::RecordFindForm>()) {
     ui->setupUi(this);
+    setupFind(ui->grdResults, ui->btnSearch, ui->btnOK, ui->btnCancel);
     const EntityInfo& info = entityInfo(entity);
     setWindowTitle(info.findCaption);
     ui->edtID->setEditMask("0000000000");
     ui->edtItemID->setEditMask("00000000000000");
-    for (QPushButton* b : {ui->btnSearch, ui->btnOK, ui->btnCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    ui->btnOK->setEnabled(false);
+    // An identifier left empty is no criterion (not record 0).
+    for (TBrellinEdit* id : {ui->edtID, ui->edtItemID}) id->setLeaveBlank(true);
 
     QLabel* labels[] = {ui->lblContains1, ui->lblContains2, ui->lblContains3, ui->lblContains4};
     QLineEdit* edits[] = {ui->edtContains1, ui->edtContains2, ui->edtContains3, ui->edtContains4};
@@ -87,29 +85,12 @@ RecordFindWindow::RecordFindWindow(Entity entity, tInventory* inventory, QWidget
     fieldChosen(0);
     if (!hasFields) ui->edtFieldText->hide();
 
-    ui->grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->grdResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->grdResults->installEventFilter(this);
-
     connect(ui->cbxField, &QComboBox::currentIndexChanged, this, &RecordFindWindow::fieldChosen);
     for (auto [a, b] : {std::pair{ui->cbxChoiceID, ui->cbxChoiceName}, std::pair{ui->cbxFacilityID, ui->cbxFacilityName},
                         std::pair{ui->cbxFieldID, ui->cbxFieldName}}) {
         connect(a, &QComboBox::currentIndexChanged, b, &QComboBox::setCurrentIndex);
         connect(b, &QComboBox::currentIndexChanged, a, &QComboBox::setCurrentIndex);
     }
-    connect(ui->btnSearch, &QPushButton::clicked, this, &RecordFindWindow::search);
-    connect(ui->btnOK, &QPushButton::clicked, this, &RecordFindWindow::takeCurrentRow);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->grdResults, &QTableView::doubleClicked, this, &RecordFindWindow::takeCurrentRow);
-    // The hidden "Shortcuts" menu.
-    auto* ok = new QAction("OK", this);
-    ok->setShortcut(QKeySequence("Ctrl+O"));
-    connect(ok, &QAction::triggered, this, &RecordFindWindow::takeCurrentRow);
-    auto* cancel = new QAction("Cancel", this);
-    cancel->setShortcut(QKeySequence("Ctrl+L"));
-    connect(cancel, &QAction::triggered, this, &QDialog::reject);
-    addActions({ok, cancel});
 }
 
 RecordFindWindow::~RecordFindWindow() = default;
@@ -191,42 +172,10 @@ void RecordFindWindow::search() {
                                              std::vector<std::string>{info.key}, info.findOrder);
     query->setCriteria(criteria);
     auto model = std::make_unique<ListTableModel>(std::move(query));
-    ui->grdResults->setModel(model.get());
+    if (showResults(model.get(), info.noResult)) criteria_ = std::move(criteria);
     model_ = std::move(model);
-    if (model_->rowCount() > 0) {
-        criteria_ = std::move(criteria);
-        ui->btnOK->setEnabled(true);
-        ui->grdResults->selectRow(0);
-    } else {
-        ui->btnOK->setEnabled(false);
-        LogMessageDlg(info.noResult, MsgType::Information, Btn::OK);
-    }
 }
 
-void RecordFindWindow::takeCurrentRow() {
-    if (!ui->btnOK->isEnabled() || !model_) return;
-    const int row = ui->grdResults->currentIndex().isValid() ? ui->grdResults->currentIndex().row() : 0;
-    recordId_ = integerValue(model_->key(row)[0]);
-    accept();
-}
-
-void RecordFindWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        search();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool RecordFindWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->grdResults && event->type() == QEvent::KeyPress && ui->btnOK->isEnabled()) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || !k->text().trimmed().isEmpty()) {
-            takeCurrentRow();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void RecordFindWindow::takeRow(int row) { recordId_ = integerValue(model_->key(row)[0]); }
 
 }  // namespace arvo::maint

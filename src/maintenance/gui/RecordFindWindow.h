@@ -6,12 +6,12 @@
 // criteria become the list's filter.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <vector>
 
 class QComboBox;
 
+#include "controls/FindWindowBase.h"
 #include "maintenance/RecordQueries.h"
 
 namespace Ui {
@@ -26,7 +26,7 @@ namespace arvo::maint {
 
 class ListTableModel;
 
-class RecordFindWindow : public QDialog {
+class RecordFindWindow : public FindWindowBase {
     Q_OBJECT
 
 public:
@@ -39,16 +39,14 @@ public:
     // After OK: the chosen row's identifier.
     std::int64_t RecordID() const { return recordId_; }
     const Criteria& criteria() const { return criteria_; }
-    void search();
+    void search() override;
     ListTableModel* results() const { return model_.get(); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void takeRow(int row) override;
 
 private:
     void fieldChosen(int index);
-    void takeCurrentRow();
     RecordFindCriteria readCriteria() const;
     void fillChoice(QComboBox* ids, QComboBox* names, const std::vector<std::string>& idList,
                     const std::vector<std::string>& nameList, std::vector<int>& out, const QString& blankName);

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
+#include <QTableView>
 
 #include "app/Inventory.h"
 #include "config/MessageLog.h"
@@ -20,69 +20,28 @@
 
 namespace arvo::maint {
 
-void RecordListWindow::Command::setEnabled(bool on) const {
-    if (button) button->setEnabled(on);
-    if (entry) entry->setEnabled(on);
-    if (shortcut) shortcut->setEnabled(on);
-}
-
 RecordListWindow::RecordListWindow(Entity entity, tInventory* inventory, QWidget* parent)
-    : QDialog(parent), InventoryObj(inventory), entity_(entity), ui(std::make_unique<Ui::RecordListForm>()) {
+    : ListWindowBase(parent), InventoryObj(inventory), entity_(entity), ui(std::make_unique<Ui::RecordListForm>()) {
     ui->setupUi(this);
     const EntityInfo& info = entityInfo(entity);
     setWindowTitle(info.listCaption);
-    showModal = [](QDialog& d) { d.exec(); };
-
-    menuBar_ = new QMenuBar(this);
-    layout()->setMenuBar(menuBar_);
-    QMenu* records = menuBar_->addMenu(QString("&") + QString(info.word).trimmed());
-    QMenu* advanced = menuBar_->addMenu("&Advanced");
-    QMenu* print = menuBar_->addMenu("&Print");
-
-    always_.push_back(addCommand(records, ui->btnNew, "&New", "Ctrl+N", &RecordListWindow::newRecord));
-    maintain_ = addCommand(records, ui->btnMaintain, "&Maintain", "Ctrl+M", &RecordListWindow::maintain);
-    duplicate_ = addCommand(records, ui->btnDuplicate, "D&uplicate", "Ctrl+U", &RecordListWindow::duplicate);
-    delete_ = addCommand(records, ui->btnDelete, "&Delete", "Ctrl+D", &RecordListWindow::deleteCurrent);
-    always_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &RecordListWindow::find));
-    always_.push_back(addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &RecordListWindow::filter));
-    always_.push_back(addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &RecordListWindow::importFile));
-    always_.push_back(addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &RecordListWindow::exportFile));
-    always_.push_back(
-        addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P", &RecordListWindow::printPreview));
-    Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
-    close.entry = menuBar_->addAction("C&lose");
-    close.entry->setEnabled(false);
-    for (QAction* a : {close.entry, close.shortcut}) connect(a, &QAction::triggered, this, &QDialog::reject);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    always_.push_back(close);
-
-    ui->grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    connect(ui->grdRecords, &QTableView::doubleClicked, this, [this] {
-        if (maintain_.button->isEnabled()) maintain();
-    });
+    setupList(ui->grdRecords, ui->edtRecNo, ui->edtRecCount, ui->btnClose);
+    using W = RecordListWindow;
+    auto run = [this](void (W::*slot)()) { return [this, slot] { (this->*slot)(); }; };
+    ListCommands c;
+    c.newRecord = {ui->btnNew, run(&W::newRecord)};
+    c.maintain = {ui->btnMaintain, run(&W::maintain)};
+    c.duplicate = {ui->btnDuplicate, run(&W::duplicate)};
+    c.remove = {ui->btnDelete, run(&W::deleteCurrent)};
+    c.find = {ui->btnFind, run(&W::find)};
+    c.filter = {ui->btnFilter, run(&W::filter)};
+    c.import = {ui->btnImport, run(&W::importFile)};
+    c.exportFile = {ui->btnExport, run(&W::exportFile)};
+    c.printPreview = {ui->btnPrintPreview, run(&W::printPreview)};
+    addListCommands(QString("&") + QString(info.word).trimmed(), c);
 }
 
 RecordListWindow::~RecordListWindow() = default;
-
-RecordListWindow::Command RecordListWindow::addCommand(QMenu* menu, QPushButton* button, const QString& text,
-                                                       const char* key, void (RecordListWindow::*slot)()) {
-    Command c;
-    c.button = button;
-    if (menu) c.entry = menu->addAction(text);
-    c.shortcut = new QAction(QString(text).remove('&'), this);
-    c.shortcut->setShortcut(QKeySequence(key));
-    addAction(c.shortcut);
-    if (slot) {
-        if (button) connect(button, &QPushButton::clicked, this, slot);
-        if (c.entry) connect(c.entry, &QAction::triggered, this, slot);
-        connect(c.shortcut, &QAction::triggered, this, slot);
-    }
-    c.setEnabled(false);
-    return c;
-}
 
 void RecordListWindow::done(int result) {
     if (entity_ == Entity::ItemType && activated_) {
@@ -95,56 +54,24 @@ void RecordListWindow::done(int result) {
     QDialog::done(result);
 }
 
-void RecordListWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (firstActivation_) QTimer::singleShot(0, this, &RecordListWindow::firstActivation);
-}
-
 void RecordListWindow::firstActivation() {
-    if (!firstActivation_) return;
-    firstActivation_ = false;
     try {
         const EntityInfo& info = entityInfo(entity_);
         auto query = std::make_unique<ListQuery>(InventoryObj->session().db(), store::table(info.table),
                                                  std::vector<std::string>{info.key}, info.listOrder);
         model_ = std::make_unique<ListTableModel>(std::move(query));
-        ui->grdRecords->setModel(model_.get());
-        connect(ui->grdRecords->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                &RecordListWindow::updateCounter);
-        if (model_->rowCount() > 0) ui->grdRecords->selectRow(0);
-        updateCounter();
-        for (const Command& c : always_) c.setEnabled(true);
+        bindRows(model_.get());
         activated_ = true;
-        enableRecordCommands();
+        enableCommands();
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }
 }
 
-void RecordListWindow::enableRecordCommands() {
-    // Commands on the current record need one.
-    const bool any = activated_ && model_ && model_->rowCount() > 0;
-    for (const Command* c : {&delete_, &maintain_, &duplicate_}) c->setEnabled(any);
-}
-
-int RecordListWindow::currentRow() const {
-    const QModelIndex i = ui->grdRecords->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void RecordListWindow::updateCounter() {
-    const int count = model_ ? model_->rowCount() : 0;
-    const int number = currentRow() + 1;
-    ui->edtRecCount->setText(QString::number(count));
-    ui->edtRecNo->setText(QString::number(number >= count ? count : number));
-}
-
 bool RecordListWindow::moveTo(std::int64_t id) {
     auto row = model_->query().rowOf({db::Value(id)});
     if (!row) return false;
-    ui->grdRecords->selectRow(static_cast<int>(*row));
-    ui->grdRecords->scrollTo(model_->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtCenter);
-    updateCounter();
+    showRow(static_cast<int>(*row));
     return true;
 }
 
@@ -162,7 +89,7 @@ void RecordListWindow::reloadRows() {
     if (!model_) return;
     model_->reload();
     updateCounter();
-    enableRecordCommands();
+    updateRowCommands();
 }
 
 void RecordListWindow::find() {
@@ -182,7 +109,7 @@ void RecordListWindow::filter() {
     model_->query().setCriteria(w.criteria());
     model_->reload();
     if (!moveTo(w.RecordID())) updateCounter();
-    enableRecordCommands();
+    updateRowCommands();
 }
 
 namespace {
@@ -212,7 +139,7 @@ void RecordListWindow::importFile() {
     model_->reload();
     if (model_->rowCount() > 0) ui->grdRecords->selectRow(0);
     updateCounter();
-    enableRecordCommands();
+    updateRowCommands();
 }
 
 void RecordListWindow::deleteCurrent() {
@@ -230,7 +157,7 @@ void RecordListWindow::deleteCurrent() {
     // The same record number again, or the last when it is now past the end.
     if (model_->rowCount() > 0) ui->grdRecords->selectRow(std::min(row, model_->rowCount() - 1));
     updateCounter();
-    enableRecordCommands();
+    updateRowCommands();
 }
 
 void RecordListWindow::openRecord(std::int64_t id, bool duplicate) {

@@ -10,16 +10,11 @@
 // Preview go through their option windows.
 #pragma once
 
-#include <QDialog>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "controls/ListWindowBase.h"
 #include "maintenance/RecordQueries.h"
-
-class QAction;
-class QMenuBar;
-class QPushButton;
 
 namespace Ui {
 class RecordListForm;
@@ -33,7 +28,7 @@ namespace arvo::maint {
 
 class ListTableModel;
 
-class RecordListWindow : public QDialog {
+class RecordListWindow : public ListWindowBase {
     Q_OBJECT
 
 public:
@@ -43,13 +38,7 @@ public:
     tInventory* InventoryObj = nullptr;
     Entity entity() const { return entity_; }
 
-    // The find and filter windows are shown through this seam; tests drive
-    // them there. Defaults to QDialog::exec().
-    std::function<void(QDialog&)> showModal;
-
     ListTableModel* model() const { return model_.get(); }
-    QMenuBar* menuBar() const { return menuBar_; }
-    int currentRow() const;
     bool moveTo(std::int64_t id);
     // The rows as the record maintenance windows walk them.
     int rowCount() const;
@@ -62,21 +51,9 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstActivation() override;
 
 private:
-    struct Command {
-        QPushButton* button = nullptr;
-        QAction* entry = nullptr;
-        QAction* shortcut = nullptr;
-        void setEnabled(bool on) const;
-    };
-    Command addCommand(QMenu* menu, QPushButton* button, const QString& text, const char* key,
-                       void (RecordListWindow::*slot)());
-
-    void firstActivation();
-    void updateCounter();
-    void enableRecordCommands();
     void find();
     void filter();
     void deleteCurrent();
@@ -91,11 +68,7 @@ private:
     Entity entity_;
     std::unique_ptr<Ui::RecordListForm> ui;
     std::unique_ptr<ListTableModel> model_;
-    QMenuBar* menuBar_ = nullptr;
-    bool firstActivation_ = true;
     bool activated_ = false;
-    std::vector<Command> always_;
-    Command delete_, maintain_, duplicate_;
 };
 
 #define ARVO_LIST_WINDOW(Name, E)                                        \

@@ -21,16 +21,8 @@ namespace {
 enum { kNew, kDuplicate, kDelete, kPrev, kNext, kPreview, kOK, kCancel };
 }  // namespace
 
-void RecordMaintWindow::Command::setEnabled(bool on) const {
-    if (button) button->setEnabled(on);
-    if (entry) entry->setEnabled(on);
-    if (shortcut) shortcut->setEnabled(on);
-}
-
 RecordMaintWindow::RecordMaintWindow(Entity entity, tInventory* inventory, RecordListWindow* list, QWidget* parent)
-    : QDialog(parent), InventoryObj(inventory), entity_(entity), list_(list) {
-    showModal = [](QDialog& d) { d.exec(); };
-}
+    : QDialog(parent), InventoryObj(inventory), entity_(entity), list_(list) {}
 
 RecordMaintWindow::~RecordMaintWindow() = default;
 
@@ -57,21 +49,12 @@ void RecordMaintWindow::setupCommands() {
 
 void RecordMaintWindow::addCommand(QMenu* menu, const char* button, const QString& text, const char* key,
                                    void (RecordMaintWindow::*slot)()) {
-    Command c;
-    c.button = findChild<QPushButton*>(button);
-    c.entry = menu->addAction(text);
-    c.shortcut = new QAction(QString(text).remove('&'), this);
-    c.shortcut->setShortcut(QKeySequence(key));
-    addAction(c.shortcut);
-    if (c.button) connect(c.button, &QPushButton::clicked, this, slot);
-    connect(c.entry, &QAction::triggered, this, slot);
-    connect(c.shortcut, &QAction::triggered, this, slot);
-    c.setEnabled(false);
-    commands_.push_back(c);
+    commands_.push_back(addWindowCommand(*this, menu, findChild<QPushButton*>(button), text, QKeySequence(key),
+                                         [this, slot] { (this->*slot)(); }));
 }
 
 void RecordMaintWindow::setCommandsEnabled(bool on) {
-    for (const Command& c : commands_) c.setEnabled(on);
+    for (const WindowCommand& c : commands_) c.setEnabled(on);
     if (on) updateWalk();
 }
 

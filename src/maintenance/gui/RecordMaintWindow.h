@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/ModalRunner.h"
+#include "controls/WindowCommands.h"
 #include "maintenance/RecordQueries.h"
 
 class QAction;
@@ -43,9 +45,8 @@ public:
     ~RecordMaintWindow() override;
 
     tInventory* InventoryObj = nullptr;
-    // Pickers, previews and the item window are shown through this seam;
-    // tests drive them there. Defaults to QDialog::exec().
-    std::function<void(QDialog&)> showModal;
+    // Pickers, previews and the item window are shown through this seam.
+    ModalRunner showModal;
 
     // Loads a record for editing: new-or-existing (a missing identifier
     // gives a new record with it), or a copy Duplicate made (removed again
@@ -103,12 +104,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Command {
-        QPushButton* button = nullptr;
-        QAction* entry = nullptr;
-        QAction* shortcut = nullptr;
-        void setEnabled(bool on) const;
-    };
     void addCommand(QMenu* menu, const char* button, const QString& text, const char* key,
                     void (RecordMaintWindow::*slot)());
     void setCommandsEnabled(bool on);
@@ -127,7 +122,7 @@ private:
     Entity entity_;
     RecordListWindow* list_;
     QMenuBar* menuBar_ = nullptr;
-    std::vector<Command> commands_;
+    std::vector<WindowCommand> commands_;
     std::optional<int> loaded_;
     std::optional<std::int64_t> created_;
     bool activated_ = false;

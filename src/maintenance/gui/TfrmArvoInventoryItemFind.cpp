@@ -1,6 +1,5 @@
 #include "maintenance/gui/TfrmArvoInventoryItemFind.h"
 
-#include <QKeyEvent>
 #include <QTableView>
 
 #include "app/Inventory.h"
@@ -32,15 +31,13 @@ std::vector<std::string> withBlank(std::vector<std::string> names) {
 }  // namespace
 
 TfrmArvoInventoryItemFind::TfrmArvoInventoryItemFind(tInventory* inventory, QWidget* parent)
-    : QDialog(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryItemFind>()) {
+    : FindWindowBase(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryItemFind>()) {
     ui->setupUi(this);
+    setupFind(ui->grdResults, ui->btnSearch, ui->btnOK, ui->btnCancel);
     ui->edtItemID->setEditMask("00000000000000");
+    // An identifier left empty is no criterion (not item 0).
+    ui->edtItemID->setLeaveBlank(true);
     ui->edtFieldNumber->setEditMask("00000000000000.0000");
-    for (QPushButton* b : {ui->btnSearch, ui->btnOK, ui->btnCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    ui->btnOK->setEnabled(false);
     ui->cbxStatus->addItems({"", "Active", "Inactive", "Dead"});
     ui->cbxFieldYesNo->addItems({"True", "False"});
     ui->cbxField->addItem("");
@@ -48,31 +45,11 @@ TfrmArvoInventoryItemFind::TfrmArvoInventoryItemFind(tInventory* inventory, QWid
     fillLists();
     fieldChosen(0);
 
-    ui->grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->grdResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->grdResults->installEventFilter(this);
-
     connect(ui->cbxField, &QComboBox::currentIndexChanged, this, &TfrmArvoInventoryItemFind::fieldChosen);
     connect(ui->cbxFacilityID, &QComboBox::currentIndexChanged, ui->cbxFacilityName, &QComboBox::setCurrentIndex);
     connect(ui->cbxFacilityName, &QComboBox::currentIndexChanged, ui->cbxFacilityID, &QComboBox::setCurrentIndex);
     connect(ui->cbxFieldID, &QComboBox::currentIndexChanged, ui->cbxFieldName, &QComboBox::setCurrentIndex);
     connect(ui->cbxFieldName, &QComboBox::currentIndexChanged, ui->cbxFieldID, &QComboBox::setCurrentIndex);
-    connect(ui->btnSearch, &QPushButton::clicked, this, &TfrmArvoInventoryItemFind::search);
-    connect(ui->btnOK, &QPushButton::clicked, this, &TfrmArvoInventoryItemFind::takeCurrentRow);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->grdResults, &QTableView::doubleClicked, this, &TfrmArvoInventoryItemFind::takeCurrentRow);
-
-    // The hidden "Shortcuts" menu.
-    auto shortcut = [this](const char* text, const char* key, auto slot) {
-        auto* a = new QAction(text, this);
-        a->setShortcut(QKeySequence(key));
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    shortcut("OK", "Ctrl+O", &TfrmArvoInventoryItemFind::takeCurrentRow);
-    shortcut("Cancel", "Ctrl+L", &QDialog::reject);
 }
 
 TfrmArvoInventoryItemFind::~TfrmArvoInventoryItemFind() = default;
@@ -165,45 +142,14 @@ void TfrmArvoInventoryItemFind::search() {
                                              std::vector<std::string>{"ItemID", "FacilityID"}, itemFindOrder());
     query->setCriteria(criteria);
     auto model = std::make_unique<ListTableModel>(std::move(query));
-    ui->grdResults->setModel(model.get());
+    if (showResults(model.get(), "No Items Found")) criteria_ = std::move(criteria);
     model_ = std::move(model);
-    if (model_->rowCount() > 0) {
-        criteria_ = std::move(criteria);
-        ui->btnOK->setEnabled(true);
-        ui->grdResults->selectRow(0);
-    } else {
-        ui->btnOK->setEnabled(false);
-        LogMessageDlg("No Items Found", MsgType::Information, Btn::OK);
-    }
 }
 
-void TfrmArvoInventoryItemFind::takeCurrentRow() {
-    if (!ui->btnOK->isEnabled() || !model_) return;
-    int row = ui->grdResults->currentIndex().isValid() ? ui->grdResults->currentIndex().row() : 0;
+void TfrmArvoInventoryItemFind::takeRow(int row) {
     auto key = model_->key(row);
     itemId_ = std::get<double>(key[0]);
     facilityId_ = static_cast<int>(std::get<std::int64_t>(key[1]));
-    accept();
-}
-
-void TfrmArvoInventoryItemFind::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        search();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TfrmArvoInventoryItemFind::eventFilter(QObject* watched, QEvent* event) {
-    // A key press in the results takes the current row (arrows still move).
-    if (watched == ui->grdResults && event->type() == QEvent::KeyPress && ui->btnOK->isEnabled()) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || !k->text().trimmed().isEmpty()) {
-            takeCurrentRow();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace arvo::maint

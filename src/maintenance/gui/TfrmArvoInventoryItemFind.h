@@ -4,11 +4,11 @@
 // with the caption "Filter", its criteria become the item list's filter.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "controls/FindWindowBase.h"
 #include "maintenance/ItemQueries.h"
 
 namespace Ui {
@@ -23,7 +23,7 @@ namespace arvo::maint {
 
 class ListTableModel;
 
-class TfrmArvoInventoryItemFind : public QDialog {
+class TfrmArvoInventoryItemFind : public FindWindowBase {
     Q_OBJECT
 
 public:
@@ -39,17 +39,15 @@ public:
     const Criteria& criteria() const { return criteria_; }
 
     // Runs the search with the criteria as filled in (Enter in any field).
-    void search();
+    void search() override;
     ListTableModel* results() const { return model_.get(); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void takeRow(int row) override;
 
 private:
     void fillLists();
     void fieldChosen(int index);
-    void takeCurrentRow();
     ItemFindCriteria readCriteria() const;
 
     std::unique_ptr<Ui::TfrmArvoInventoryItemFind> ui;

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
+#include <QTableView>
 
 #include "app/Inventory.h"
 #include "config/MessageLog.h"
@@ -21,125 +21,53 @@
 
 namespace arvo::maint {
 
-void TfrmArvoInventoryItemList::Command::setEnabled(bool on) const {
-    if (button) button->setEnabled(on);
-    if (entry) entry->setEnabled(on);
-    if (shortcut) shortcut->setEnabled(on);
-}
-
 TfrmArvoInventoryItemList::TfrmArvoInventoryItemList(tInventory* inventory, QWidget* parent)
-    : QDialog(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryItemList>()) {
+    : ListWindowBase(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryItemList>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { d.exec(); };
+    setupList(ui->grdItems, ui->edtRecNo, ui->edtRecCount, ui->btnClose);
+    using W = TfrmArvoInventoryItemList;
+    auto run = [this](void (W::*slot)()) { return [this, slot] { (this->*slot)(); }; };
+    ListCommands c;
+    c.newRecord = {ui->btnNew, run(&W::newItem)};
+    c.maintain = {ui->btnMaintain, run(&W::maintainItem)};
+    c.duplicate = {ui->btnDuplicate, run(&W::duplicateItem)};
+    // Items have no Delete (they are retired through their status); the
+    // entry and its key are there and do nothing.
+    c.moreRecordEntries = [this, run](QMenu* items) {
+        addCommand(items, ui->btnUpdatePrices, "Update P&rices", "Ctrl+R", run(&W::updatePrices));
+    };
+    c.find = {ui->btnFind, run(&W::find)};
+    c.filter = {ui->btnFilter, run(&W::filter)};
+    c.import = {ui->btnImport, run(&W::importFile)};
+    c.exportFile = {ui->btnExport, run(&W::exportFile)};
+    c.printPreview = {ui->btnPrintPreview, run(&W::printPreview)};
+    addListCommands("&Items", c);
 
-    menuBar_ = new QMenuBar(this);
-    layout()->setMenuBar(menuBar_);
-    QMenu* items = menuBar_->addMenu("&Items");
-    QMenu* advanced = menuBar_->addMenu("&Advanced");
-    QMenu* print = menuBar_->addMenu("&Print");
-
-    // Items have no Delete; the entry and its key are there and do nothing.
-    enabledOnActivation_.push_back(addCommand(items, ui->btnNew, "&New", "Ctrl+N", &TfrmArvoInventoryItemList::newItem));
-    rowCommands_.push_back(
-        addCommand(items, ui->btnMaintain, "&Maintain", "Ctrl+M", &TfrmArvoInventoryItemList::maintainItem));
-    rowCommands_.push_back(
-        addCommand(items, ui->btnDuplicate, "D&uplicate", "Ctrl+U", &TfrmArvoInventoryItemList::duplicateItem));
-    addCommand(items, nullptr, "&Delete", "Ctrl+D", nullptr);
-    enabledOnActivation_.push_back(
-        addCommand(items, ui->btnUpdatePrices, "Update P&rices", "Ctrl+R", &TfrmArvoInventoryItemList::updatePrices));
-    enabledOnActivation_.push_back(addCommand(advanced, ui->btnFind, "&Find", "Ctrl+F", &TfrmArvoInventoryItemList::find));
-    enabledOnActivation_.push_back(
-        addCommand(advanced, ui->btnFilter, "Fil&ter", "Ctrl+T", &TfrmArvoInventoryItemList::filter));
-    enabledOnActivation_.push_back(
-        addCommand(advanced, ui->btnImport, "&Import", "Ctrl+I", &TfrmArvoInventoryItemList::importFile));
-    enabledOnActivation_.push_back(
-        addCommand(advanced, ui->btnExport, "&Export", "Ctrl+E", &TfrmArvoInventoryItemList::exportFile));
-    enabledOnActivation_.push_back(addCommand(print, ui->btnPrintPreview, "&Print Preview", "Ctrl+P",
-                                              &TfrmArvoInventoryItemList::printPreview));
-    Command close = addCommand(nullptr, ui->btnClose, "C&lose", "Ctrl+L", nullptr);
-    close.entry = menuBar_->addAction("C&lose");
-    close.entry->setEnabled(false);
-    for (QAction* a : {close.entry, close.shortcut}) connect(a, &QAction::triggered, this, &QDialog::reject);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    enabledOnActivation_.push_back(close);
-
-    ui->grdItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->grdItems->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->grdItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->grdItems->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->grdItems->horizontalHeader()->setSectionsClickable(true);
     connect(ui->grdItems->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmArvoInventoryItemList::sortBy);
-    connect(ui->grdItems, &QTableView::doubleClicked, this, [this] {
-        if (ui->btnMaintain->isEnabled()) maintainItem();
-    });
 }
 
 TfrmArvoInventoryItemList::~TfrmArvoInventoryItemList() = default;
 
-TfrmArvoInventoryItemList::Command TfrmArvoInventoryItemList::addCommand(QMenu* menu, QPushButton* button,
-                                                                         const QString& text, const char* key,
-                                                                         void (TfrmArvoInventoryItemList::*slot)()) {
-    Command c;
-    c.button = button;
-    if (menu) c.entry = menu->addAction(text);
-    // The hidden "Shortcuts" menu: the keys live on the window.
-    c.shortcut = new QAction(QString(text).remove('&'), this);
-    c.shortcut->setShortcut(QKeySequence(key));
-    addAction(c.shortcut);
-    if (slot) {
-        if (button) connect(button, &QPushButton::clicked, this, slot);
-        if (c.entry) connect(c.entry, &QAction::triggered, this, slot);
-        connect(c.shortcut, &QAction::triggered, this, slot);
-    }
-    c.setEnabled(false);
-    return c;
-}
-
-void TfrmArvoInventoryItemList::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (firstActivation_) QTimer::singleShot(0, this, &TfrmArvoInventoryItemList::firstActivation);
-}
-
 void TfrmArvoInventoryItemList::firstActivation() {
-    if (!firstActivation_) return;
-    firstActivation_ = false;
     try {
         auto& items = *InventoryObj->ItemList;
         items.OpenTable();
         auto query = std::make_unique<ListQuery>(*items.GetTable(), items.definition(),
                                                  std::vector<std::string>{"ItemID", "FacilityID"}, itemListOrder());
         model_ = std::make_unique<ListTableModel>(std::move(query));
-        ui->grdItems->setModel(model_.get());
-        connect(ui->grdItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                &TfrmArvoInventoryItemList::updateCounter);
-        if (model_->rowCount() > 0) ui->grdItems->selectRow(0);
-        updateCounter();
-        for (const Command& c : enabledOnActivation_) c.setEnabled(true);
-        updateRowCommands();
+        bindRows(model_.get());
+        enableCommands();
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }
 }
 
-int TfrmArvoInventoryItemList::currentRow() const {
-    const QModelIndex i = ui->grdItems->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void TfrmArvoInventoryItemList::updateCounter() {
-    const int count = model_ ? model_->rowCount() : 0;
-    const int number = currentRow() + 1;
-    ui->edtRecCount->setText(QString::number(count));
-    ui->edtRecNo->setText(QString::number(number >= count ? count : number));
-}
-
 bool TfrmArvoInventoryItemList::moveTo(const std::vector<db::Value>& key) {
     auto row = model_->query().rowOf(key);
     if (!row) return false;
-    ui->grdItems->selectRow(static_cast<int>(*row));
-    ui->grdItems->scrollTo(model_->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtCenter);
-    updateCounter();
+    showRow(static_cast<int>(*row));
     return true;
 }
 
@@ -197,11 +125,6 @@ void TfrmArvoInventoryItemList::updatePrices() {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }
     reloadKeepingPlace();
-}
-
-void TfrmArvoInventoryItemList::updateRowCommands() {
-    const bool rows = model_ && model_->rowCount() > 0;
-    for (const Command& c : rowCommands_) c.setEnabled(rows);
 }
 
 namespace {

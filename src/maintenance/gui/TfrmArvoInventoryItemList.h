@@ -9,16 +9,11 @@
 // Print Preview have their option windows.
 #pragma once
 
-#include <QDialog>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "controls/ListWindowBase.h"
 #include "platform/Database.h"
-
-class QAction;
-class QMenuBar;
-class QPushButton;
 
 namespace Ui {
 class TfrmArvoInventoryItemList;
@@ -32,7 +27,7 @@ namespace arvo::maint {
 
 class ListTableModel;
 
-class TfrmArvoInventoryItemList : public QDialog {
+class TfrmArvoInventoryItemList : public ListWindowBase {
     Q_OBJECT
 
 public:
@@ -41,34 +36,15 @@ public:
 
     tInventory* InventoryObj = nullptr;
 
-    // The find window (and the filter, which is the find window captioned
-    // "Filter") is shown through this seam; tests drive it there. Defaults
-    // to QDialog::exec().
-    std::function<void(QDialog&)> showModal;
-
     ListTableModel* model() const { return model_.get(); }
-    QMenuBar* menuBar() const { return menuBar_; }
-    // The grid's current row, -1 when none.
-    int currentRow() const;
     // Moves the grid to an item; false (and the grid stays) when the item is
     // not in the current list.
     bool moveTo(const std::vector<db::Value>& key);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstActivation() override;
 
 private:
-    struct Command {
-        QPushButton* button = nullptr;
-        QAction* entry = nullptr;
-        QAction* shortcut = nullptr;
-        void setEnabled(bool on) const;
-    };
-    Command addCommand(QMenu* menu, QPushButton* button, const QString& text, const char* key,
-                       void (TfrmArvoInventoryItemList::*slot)());
-
-    void firstActivation();
-    void updateCounter();
     void find();
     void filter();
     void sortBy(int column);
@@ -81,14 +57,9 @@ private:
     void duplicateItem();
     void printPreview();
     void openMaint(int facility, double item);
-    void updateRowCommands();
 
     std::unique_ptr<Ui::TfrmArvoInventoryItemList> ui;
     std::unique_ptr<ListTableModel> model_;
-    QMenuBar* menuBar_ = nullptr;
-    bool firstActivation_ = true;
-    std::vector<Command> enabledOnActivation_;
-    std::vector<Command> rowCommands_;  // Maintain and Duplicate
 };
 
 }  // namespace arvo::maint

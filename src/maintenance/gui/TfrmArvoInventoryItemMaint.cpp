@@ -1,6 +1,5 @@
 #include "maintenance/gui/TfrmArvoInventoryItemMaint.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -19,6 +18,10 @@
 #include "maintenance/ItemQueries.h"
 #include "maintenance/ListQuery.h"
 #include "maintenance/RecordQueries.h"
+#include "maintenance/gui/HistoryModel.h"
+#include "maintenance/gui/ItemText.h"
+#include "maintenance/gui/LayerModel.h"
+#include "maintenance/gui/QueryNavigator.h"
 #include "maintenance/gui/TfrmArvoInventoryItemRptOpt.h"
 #include "platform/Frontend.h"
 #include "store/DepartmentList.h"
@@ -39,16 +42,6 @@ using store::tInventoryItemType;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Money in the currency format with four decimals.
-QString money4(Money m) {
-    const std::int64_t u = m.units();
-    const std::uint64_t a = u < 0 ? static_cast<std::uint64_t>(-(u + 1)) + 1 : static_cast<std::uint64_t>(u);
-    const QString whole = QLocale().toString(static_cast<qulonglong>(a / 10000));
-    const QString frac = QString("%1").arg(static_cast<qulonglong>(a % 10000), 4, 10, QChar('0'));
-    return (u < 0 ? "-$" : "$") + whole + QLocale().decimalPoint() + frac;
-}
-QString quantity4(double q) { return QLocale().toString(q, 'f', 4); }
-
 const char* const kMonths[] = {"",     "January", "February",  "March",   "April",    "May",     "June",
                                "July", "August",  "September", "October", "November", "December"};
 const char* const kPriceCaptionMargin =
@@ -65,96 +58,6 @@ const char* const kDeadQuestion =
     "change\n\rchange the Item Status back to active.\n\r\n\rDo you wish to continue?";
 
 }  // namespace
-
-// ---- Grids ------------------------------------------------------------------
-
-class LayerModel : public QAbstractTableModel {
-public:
-    void set(std::vector<costing::Layer> rows) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(rows_.size()); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid()) return {};
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        const auto& l = rows_[static_cast<size_t>(i.row())];
-        switch (i.column()) {
-            case 0: return quantity4(l.Quantity);
-            case 1: return money4(l.CostPerUnit);
-            default: return money4(l.Amount);
-        }
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const h[] = {"Quantity", "Cost Per Unit", "Amount"};
-        return h[s];
-    }
-
-private:
-    std::vector<costing::Layer> rows_;
-};
-
-// The history rows come from one query; the grid shows them a page at a time.
-class HistoryModel : public QAbstractTableModel {
-public:
-    void set(std::vector<HistoryRow> rows) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        shown_ = std::min<int>(kPage, static_cast<int>(rows_.size()));
-        endResetModel();
-    }
-    void showAll() {
-        if (shown_ < static_cast<int>(rows_.size())) {
-            beginInsertRows({}, shown_, static_cast<int>(rows_.size()) - 1);
-            shown_ = static_cast<int>(rows_.size());
-            endInsertRows();
-        }
-    }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : shown_; }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 7; }
-    bool canFetchMore(const QModelIndex& p) const override {
-        return !p.isValid() && shown_ < static_cast<int>(rows_.size());
-    }
-    void fetchMore(const QModelIndex& p) override {
-        if (p.isValid()) return;
-        const int more = std::min<int>(kPage, static_cast<int>(rows_.size()) - shown_);
-        beginInsertRows({}, shown_, shown_ + more - 1);
-        shown_ += more;
-        endInsertRows();
-    }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid()) return {};
-        if (role == Qt::TextAlignmentRole)
-            return int((i.column() == 1 ? Qt::AlignLeft : i.column() == 0 ? Qt::AlignLeft : Qt::AlignRight) |
-                       Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        const HistoryRow& r = rows_[static_cast<size_t>(i.row())];
-        switch (i.column()) {
-            case 0: return QLocale().toString(toQDateTime(r.DateTime), QLocale::ShortFormat);
-            case 1: return qs(r.Descriptor);
-            case 2: return quantity4(r.Quantity);
-            case 3: return r.Amount ? money4(*r.Amount) : QString();
-            case 4: return quantity4(r.QtyOnHand);
-            case 5: return money4(r.CostPer);
-            default: return money4(r.TotalAmt);
-        }
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const h[] = {"Date/Time", "Transaction", "Quantity", "Amount",
-                                        "Qty On Hand", "Cost Per Unit", "Total Amount"};
-        return h[s];
-    }
-
-private:
-    static constexpr int kPage = 200;
-    std::vector<HistoryRow> rows_;
-    int shown_ = 0;
-};
 
 // ---- Pick lists -------------------------------------------------------------
 
@@ -201,7 +104,6 @@ TfrmArvoInventoryItemMaint::TfrmArvoInventoryItemMaint(tInventory* inventory, It
       layers_(std::make_unique<LayerModel>()),
       history_(std::make_unique<HistoryModel>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { d.exec(); };
     setupControls();
 }
 
@@ -345,8 +247,7 @@ void TfrmArvoInventoryItemMaint::lock(QWidget* w, bool locked) {
 void TfrmArvoInventoryItemMaint::LoadItem(int facility, double itemId) {
     std::optional<tInventoryItem> rec;
     try {
-        if (itemId >= 0) rec = InventoryObj->ItemList->GetItem(facility, itemId);
-        if (rec && facility == 0) InventoryObj->ItemList->DeleteItem(0, itemId);
+        rec = loadMaintainedItem(*InventoryObj, facility, itemId);
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
         rec.reset();
@@ -808,56 +709,43 @@ bool TfrmArvoInventoryItemMaint::refuse(const std::string& message, QWidget* foc
     return false;
 }
 
-bool TfrmArvoInventoryItemMaint::SaveItem() {
-    enableCommands(false);
-    struct Reenable {
-        TfrmArvoInventoryItemMaint* w;
-        ~Reenable() { w->enableCommands(true); }
-    } reenable{this};
-
-    const bool keyEditable = !keyFixed_;
-    // 1 to 3: identifier, name, facility.
-    if (keyEditable && (ui->edtItemID->text().trimmed() == "0" || ui->edtItemID->AsFloat() <= 0))
-        return refuse("Please enter an Item ID", ui->edtItemID);
-    if (ui->edtName->text().trimmed().isEmpty()) return refuse("Please enter an Item Name", ui->edtName);
-    if (ui->cbxFacilityID->currentIndex() < 0 || chosenId(ui->cbxFacilityID) <= 0)
-        return refuse("Please enter a Facility ID", ui->cbxFacilityID);
-    // 4: an order rule needs someone to order from.
-    if ((ui->chkStanding->isChecked() || ui->chkLowPoint->isChecked()) && chosenId(ui->cbxPrimaryVendorID) == 0 &&
-        ui->cbxReOrderFrom->currentIndex() <= 0)
-        return refuse("Standing Order or Low Point Order Turned on\rbut no Primary Vendor Selected",
-                      ui->cbxPrimaryVendorID, ui->tabGeneral);
-    // 5: a season needs both ends.
-    const int fromMonth = ui->cbxFromMonth->currentIndex(), toMonth = ui->cbxToMonth->currentIndex();
-    if (toMonth > 0 && fromMonth <= 0)
-        return refuse("From Month is required when To Month is Selected", ui->cbxFromMonth, ui->tabReOrder);
-    if (fromMonth > 0 && toMonth <= 0)
-        return refuse("To Month is required when From Month is Selected", ui->cbxToMonth, ui->tabReOrder);
-
-    tInventoryItem e = item_;
-    if (keyEditable) e.ItemID = ui->edtItemID->AsFloat();
-    e.FacilityID = chosenId(ui->cbxFacilityID);
-    try {
-        // 6: a copy or a new item must not land on an item that exists (it
-        // would overwrite it).
-        if (!exists_ && itemExists(*InventoryObj, e.FacilityID, e.ItemID))
-            return refuse("This Item already exists in this Facility", ui->edtItemID);
-        // 7: no two items re-ordering from each other.
-        const int src = ui->cbxReOrderFrom->currentIndex();
-        const double source = src > 0 ? reorderIds_[static_cast<size_t>(src)] : 0;
-        if (source != 0 && reordersFromEachOther(*InventoryObj, e.FacilityID, e.ItemID, source)) {
-            LogMessageDlg(
-                "You are not allowed to have two items re-ordering from each other. Please make appropriate changes.",
-                MsgType::Information, Btn::OK);
-            ui->cbxReOrderFrom->setFocus();
-            return false;
-        }
-        e.ReOrderFromID = source;
-    } catch (const std::exception& ex) {
-        LogMessageDlg(ex.what(), MsgType::Error, Btn::OK);
-        return false;
+QWidget* TfrmArvoInventoryItemMaint::fieldWidget(ItemField f, QWidget** tab) const {
+    *tab = nullptr;
+    TBrellinEdit* prices[] = {ui->edtPrice1, ui->edtPrice2, ui->edtPrice3,
+                              ui->edtPrice4, ui->edtPrice5, ui->edtPrice6};
+    switch (f) {
+        case ItemField::ItemID: return ui->edtItemID;
+        case ItemField::Name: return ui->edtName;
+        case ItemField::Facility: return ui->cbxFacilityID;
+        case ItemField::PrimaryVendor: *tab = ui->tabGeneral; return ui->cbxPrimaryVendorID;
+        case ItemField::FromMonth: *tab = ui->tabReOrder; return ui->cbxFromMonth;
+        case ItemField::ToMonth: *tab = ui->tabReOrder; return ui->cbxToMonth;
+        case ItemField::ReOrderFrom: return ui->cbxReOrderFrom;
+        case ItemField::DefaultCost: *tab = ui->tabReOrder; return ui->edtDefaultCost;
+        case ItemField::SalesUnit: *tab = ui->tabReOrder; return ui->edtSalesUnit;
+        default:
+            *tab = ui->tabPricing;
+            return prices[static_cast<int>(f) - static_cast<int>(ItemField::Price1)];
     }
+}
 
+ItemEdit TfrmArvoInventoryItemMaint::readEdit() const {
+    ItemEdit edit;
+    edit.loaded = item_;
+    edit.keyEditable = !keyFixed_;
+    edit.exists = exists_;
+    edit.keyFacility = keyFacility_;
+    edit.keyItem = keyItem_;
+    edit.dead = dead_;
+    edit.seasonFrom = {ui->cbxFromMonth->currentIndex(), ui->cbxFromDay->currentIndex() + 1};
+    edit.seasonTo = {ui->cbxToMonth->currentIndex(), ui->cbxToDay->currentIndex() + 1};
+
+    tInventoryItem& e = edit.item;
+    e = item_;
+    if (edit.keyEditable) e.ItemID = ui->edtItemID->AsFloat();
+    e.FacilityID = ui->cbxFacilityID->currentIndex() < 0 ? 0 : chosenId(ui->cbxFacilityID);
+    const int src = ui->cbxReOrderFrom->currentIndex();
+    e.ReOrderFromID = src > 0 ? reorderIds_[static_cast<size_t>(src)] : 0;
     e.ItemName = ui->edtName->text().toStdString();
     e.ItemTypeID = chosenId(ui->cbxItemTypeID);
     e.Mfg = ui->edtMfg->text().toStdString();
@@ -896,35 +784,37 @@ bool TfrmArvoInventoryItemMaint::SaveItem() {
     e.LowPoint = ui->chkLowPoint->isChecked();
     e.ReOrderPoint = ui->edtReOrderPoint->AsFloat();
     e.ReOrderQty = ui->edtReOrderQty->AsFloat();
-    {
-        const MonthDay from{fromMonth, ui->cbxFromDay->currentIndex() + 1};
-        const MonthDay to{toMonth, ui->cbxToDay->currentIndex() + 1};
-        // Worked out afresh on every save, so a season that has ended moves
-        // on to next year.
-        const auto [df, dt] = seasonDates(from, to, QDate::currentDate());
-        e.DateFrom = df;
-        e.DateTo = dt;
-    }
     e.ItemStatus = std::max(0, ui->cbxItemStatus->currentIndex());
     e.DefaultType = std::max(0, ui->cbxDefaultType->currentIndex());
-    if (e.ItemStatus != item_.ItemStatus) {
-        e.OldItemID = item_.ItemID;
-        e.setDateCreated(nowTimestamp());
-    }
+    return edit;
+}
 
-    const bool changed = !(e == item_) || !exists_ || dead_;
-    if (changed) {
-        e.DateLastChanged = nowTimestamp();
-        try {
-            const int keyFacility = exists_ ? keyFacility_ : e.FacilityID;
-            const double keyItem = exists_ ? keyItem_ : e.ItemID;
-            saveMaintainedItem(*InventoryObj, e, keyFacility, keyItem, dead_);
-        } catch (const std::exception& ex) {
-            LogMessageDlg(ex.what(), MsgType::Error, Btn::OK);
+bool TfrmArvoInventoryItemMaint::SaveItem() {
+    enableCommands(false);
+    struct Reenable {
+        TfrmArvoInventoryItemMaint* w;
+        ~Reenable() { w->enableCommands(true); }
+    } reenable{this};
+
+    ItemSaveOutcome outcome;
+    try {
+        outcome = saveItemEdit(*InventoryObj, readEdit(), QDate::currentDate(), nowTimestamp());
+    } catch (const std::exception& ex) {
+        LogMessageDlg(ex.what(), MsgType::Error, Btn::OK);
+        return false;
+    }
+    if (const auto& r = outcome.refused) {
+        QWidget* tab = nullptr;
+        QWidget* focus = fieldWidget(r->field, &tab);
+        if (r->plain) {
+            LogMessageDlg(r->message, MsgType::Information, Btn::OK);
+            focus->setFocus();
             return false;
         }
-        if (dead_) ui->edtItemID->setAsFloat(e.ItemID);
+        return refuse(r->message, focus, tab);
     }
+    const tInventoryItem& e = outcome.saved;
+    if (dead_) ui->edtItemID->setAsFloat(e.ItemID);
     item_ = e;
     exists_ = true;
     keyFixed_ = true;
@@ -1013,52 +903,16 @@ void TfrmArvoInventoryItemMaint::identifierLeft() {
 
 // ---- ShowItemMaint ----------------------------------------------------------
 
-namespace {
-
-// Prev and Next over every item, in the item list's order.
-class QueryNavigator : public ItemMaintNavigator {
-public:
-    explicit QueryNavigator(tInventory& inv) : inv_(inv) { open(); }
-    int count() override { return static_cast<int>(query_->count()); }
-    int row() override { return row_; }
-    std::pair<int, double> keyAt(int row) override {
-        const auto rows = query_->rows(row, 1);
-        if (rows.empty()) return {0, -1};
-        const auto& def = query_->definition();
-        const auto& r = rows.front();
-        return {static_cast<int>(integerValue(r[static_cast<size_t>(def.fieldIndex("FacilityID"))])),
-                std::get<double>(r[static_cast<size_t>(def.fieldIndex("ItemID"))])};
-    }
-    void setRow(int row) override { row_ = row; }
-    void reloadAt(int facility, double item) override {
-        open();
-        const auto at = query_->rowOf({db::Value(item), db::Value(std::int64_t{facility})});
-        row_ = at ? static_cast<int>(*at) : -1;
-    }
-
-private:
-    void open() {
-        query_ = std::make_unique<ListQuery>(inv_.session().db(), inv_.ItemList->definition(),
-                                             std::vector<std::string>{"ItemID", "FacilityID"}, itemListOrder());
-    }
-    tInventory& inv_;
-    std::unique_ptr<ListQuery> query_;
-    int row_ = -1;
-};
-
-}  // namespace
-
 void ShowItemMaint(tInventory& inv, int facility, double item, QWidget* parent,
-                   const std::function<void(QDialog&)>& showModal) {
+                   const ModalRunner& showModal) {
     try {
         inv.ItemList->OpenTable();
         QueryNavigator nav(inv);
         nav.reloadAt(facility, item);
         TfrmArvoInventoryItemMaint w(&inv, ItemMaintLists::build(inv), &nav, false, parent);
-        if (showModal) w.showModal = showModal;
+        w.showModal = showModal;
         w.LoadItem(facility, item);
-        if (showModal) showModal(w);
-        else w.exec();
+        showModal(w);
     } catch (const std::exception& e) {
         LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
     }

@@ -7,11 +7,13 @@
 // Prev, Next, Duplicate, Print Preview, typing another identifier) saves it
 // first and stays when the save is refused; Cancel leaves without saving.
 //
-// Saving checks the fields in a fixed order (identifier, name, facility,
-// re-order vendor, season, duplicate key, re-order loop) and writes the
-// item, its name at the other facilities and, for an item set to Dead, its
-// renumbering in one transaction (maintenance/ItemMaint.h). The window
-// never writes valuations: stock, layers and history are only read.
+// The window only reads its controls into an ItemEdit: the save checks, a
+// dead item's renumbering and the write of the item (with its name at the
+// other facilities) are the core's (maintenance/ItemMaint.h), in one
+// transaction; a refused save names the field the window puts the focus
+// on. Loading a copy waiting for its facility takes its row out of the
+// table through the core as well. The window never writes valuations:
+// stock, layers and history are only read.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +23,9 @@
 #include <optional>
 #include <utility>
 
+#include "controls/ModalRunner.h"
+#include "maintenance/ItemMaint.h"
+#include "maintenance/gui/QueryNavigator.h"
 #include "store/ItemList.h"
 
 class QComboBox;
@@ -51,19 +56,6 @@ struct ItemMaintLists {
     static ItemMaintLists build(tInventory& inv);
 };
 
-// The list that Prev and Next walk: the item list's grid, or the list
-// ShowItemMaint opens. Rows are (facility, item) keys.
-class ItemMaintNavigator {
-public:
-    virtual ~ItemMaintNavigator() = default;
-    virtual int count() = 0;
-    virtual int row() = 0;  // -1 when none
-    virtual std::pair<int, double> keyAt(int row) = 0;
-    virtual void setRow(int row) = 0;
-    // After a save: the list reads its rows again and moves to the item.
-    virtual void reloadAt(int facility, double item) = 0;
-};
-
 class HistoryModel;
 class LayerModel;
 
@@ -78,7 +70,7 @@ public:
 
     tInventory* InventoryObj = nullptr;
     // Print Preview shows its preview through this seam; defaults to exec().
-    std::function<void(QDialog&)> showModal;
+    ModalRunner showModal;
 
     // Loads (facility, item); item -1 (or one not in the table) starts a new
     // item with that identifier. An item at facility 0 (a copy waiting for
@@ -140,6 +132,10 @@ private:
     int chosenId(QComboBox* ids) const;
     void selectId(QComboBox* ids, int id);
     bool refuse(const std::string& message, QWidget* focus, QWidget* tab = nullptr);
+    // The controls read into the core's save request.
+    ItemEdit readEdit() const;
+    // The control of a field (and the tab it sits on, or nullptr).
+    QWidget* fieldWidget(ItemField field, QWidget** tab) const;
 
     std::unique_ptr<Ui::TfrmArvoInventoryItemMaint> ui;
     ItemMaintLists lists_;
@@ -169,6 +165,6 @@ private:
 // list of every item positioned on it for Prev and Next, and the pick
 // lists; the History tab is left out.
 void ShowItemMaint(tInventory& inv, int facility, double item, QWidget* parent = nullptr,
-                   const std::function<void(QDialog&)>& showModal = {});
+                   const ModalRunner& showModal = {});
 
 }  // namespace arvo::maint

@@ -25,7 +25,7 @@ std::uint64_t storedMask(const keys::IntKey& second) {
 }
 
 void preview(tInventory& inv, const report::ItemPrintOptions& o, QWidget* parent,
-             const std::function<void(QDialog&)>& showModal) {
+             const ModalRunner& showModal) {
     try {
         ReportPreview p(report::buildItemPrint(inv.session().db(), o, costingSystem()), parent);
         showModal(p);
@@ -119,7 +119,7 @@ void TfrmArvoInventoryItemRptOpt::ok() {
     accept();
 }
 
-void runItemPrintPreview(tInventory& inv, QWidget* parent, const std::function<void(QDialog&)>& showModal) {
+void runItemPrintPreview(tInventory& inv, QWidget* parent, const ModalRunner& showModal) {
     if (keys::read(kItem.PrintShow)) {
         TfrmArvoInventoryItemRptOpt w(parent);
         showModal(w);
@@ -139,7 +139,7 @@ void runItemPrintPreview(tInventory& inv, QWidget* parent, const std::function<v
 }
 
 void printOneItem(tInventory& inv, int facility, double item, QWidget* parent,
-                  const std::function<void(QDialog&)>& showModal) {
+                  const ModalRunner& showModal) {
     // The options go straight to the layout, so the stored settings are
     // never changed (nothing to put back, even if the preview fails).
     report::ItemPrintOptions o;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ModalRunner.h"
+
 class QCheckBox;
 
 namespace Ui {
@@ -44,12 +46,12 @@ private:
 // The item list's Print Preview: the option window while its show setting
 // is on (Cancel prints nothing), then the short or the full layout as
 // "ItemPrintShort" says, in the preview window.
-void runItemPrintPreview(tInventory& inv, QWidget* parent, const std::function<void(QDialog&)>& showModal);
+void runItemPrintPreview(tInventory& inv, QWidget* parent, const ModalRunner& showModal);
 
 // One item's full printout (the item window's Print Preview): the range and
 // field settings are set to this item and every field for the preview and
 // put back afterwards.
 void printOneItem(tInventory& inv, int facility, double item, QWidget* parent,
-                  const std::function<void(QDialog&)>& showModal);
+                  const ModalRunner& showModal);
 
 }  // namespace arvo::maint

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "controls/WindowCommands.h"
 #include "maintenance/gui/RecordListWindow.h"
 #include "maintenance/gui/TfrmArvoInventoryItemList.h"
 #include "ui_TfrmArvoInventoryMaintenance.h"
@@ -14,7 +15,6 @@ namespace arvo::maint {
 TfrmArvoInventoryMaintenance::TfrmArvoInventoryMaintenance(tInventory* inventory, QWidget* parent)
     : QDialog(parent), InventoryObj(inventory), ui(std::make_unique<Ui::TfrmArvoInventoryMaintenance>()) {
     ui->setupUi(this);
-    showModal = [](QDialog& d) { d.exec(); };
 
     menuBar_ = new QMenuBar(this);
     layout()->setMenuBar(menuBar_);
@@ -49,18 +49,10 @@ TfrmArvoInventoryMaintenance::TfrmArvoInventoryMaintenance(tInventory* inventory
 
 TfrmArvoInventoryMaintenance::~TfrmArvoInventoryMaintenance() = default;
 
-QAction* TfrmArvoInventoryMaintenance::addCommand(QMenu* menu, const QString& text, const QKeySequence& key,
-                                                  QWidget* button, void (TfrmArvoInventoryMaintenance::*slot)()) {
-    QAction* entry = menu->addAction(text);
-    connect(entry, &QAction::triggered, this, slot);
-    if (!key.isEmpty()) {
-        QAction* shortcut = new QAction(QString(text).remove('&'), this);
-        shortcut->setShortcut(key);
-        addAction(shortcut);
-        connect(shortcut, &QAction::triggered, this, slot);
-    }
-    connect(static_cast<QPushButton*>(button), &QPushButton::clicked, this, slot);
-    return entry;
+void TfrmArvoInventoryMaintenance::addCommand(QMenu* menu, const QString& text, const QKeySequence& key,
+                                              QPushButton* button, void (TfrmArvoInventoryMaintenance::*slot)()) {
+    // The hub's commands are there from the start.
+    addWindowCommand(*this, menu, button, text, key, [this, slot] { (this->*slot)(); }, true);
 }
 
 template <class ListWindow>

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
-class QAction;
+#include "controls/ModalRunner.h"
+
+class QKeySequence;
+class QMenu;
 class QMenuBar;
+class QPushButton;
 
 namespace Ui {
 class TfrmArvoInventoryMaintenance;
@@ -30,8 +33,8 @@ public:
     tInventory* InventoryObj = nullptr;
 
     // List windows are shown through this seam so tests can see which one
-    // a command opens. Defaults to QDialog::exec().
-    std::function<void(QDialog&)> showModal;
+    // a command opens.
+    ModalRunner showModal;
 
     QMenuBar* menuBar() const { return menuBar_; }
 
@@ -39,8 +42,8 @@ private:
     void openItems();
     template <class ListWindow>
     void openList();
-    QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& key, QWidget* button,
-                        void (TfrmArvoInventoryMaintenance::*slot)());
+    void addCommand(QMenu* menu, const QString& text, const QKeySequence& key, QPushButton* button,
+                    void (TfrmArvoInventoryMaintenance::*slot)());
 
     std::unique_ptr<Ui::TfrmArvoInventoryMaintenance> ui;
     QMenuBar* menuBar_ = nullptr;

@@ -2,8 +2,8 @@
 // desktop (browser, mail program, file manager) and the maker's contact
 // details that the help, about and main windows show.
 //
-// Failures: the shell's answer is returned but never shown to the user; a
-// web page or folder that does not open is not worth an error box.
+// Failures: the shell's answer is returned, never shown here; the windows
+// say when nothing could open a page or folder (controls/ShellCommands.h).
 //
 // Testing: setLaunchHook() replaces the desktop for the rest of the run (or
 // until reset with an empty function), so tests see the URL that would have
@@ -34,11 +34,13 @@ bool openUrl(const QString& url);
 bool exploreFolder(const QString& path);
 
 // The program's own HTML help: "<topic>.html" in the "help" folder beside the
-// executable, else in the source tree's help folder (a build that was never
-// installed). Returns an empty string when the topic has no page or is no
-// plain name.
+// executable, else in the installed share folder (../share/arvoinventory/
+// help), else the page compiled into the program, written out to the
+// user's cache folder for the browser. Returns an empty string when the
+// topic has no page or is no plain name.
 QString helpFile(const QString& topic);
-// Opens the help page of the topic in the browser; false when there is none.
+// Opens the help page of the topic in the browser; false when there is
+// none or nothing could open it (no launcher on this desktop).
 bool openHelp(const QString& topic);
 
 }  // namespace arvo::shell

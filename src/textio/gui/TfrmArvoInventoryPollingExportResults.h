@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ModalRunner.h"
 #include "textio/Results.h"
 
 namespace Ui {
@@ -35,7 +36,7 @@ class GuiResults : public Results {
 public:
     explicit GuiResults(QWidget* parent) : parent_(parent) {}
     // Shows the window; defaults to QDialog::exec().
-    std::function<void(QDialog&)> showModal = [](QDialog& d) { d.exec(); };
+    ModalRunner showModal;
 
 protected:
     void present() override;

@@ -93,6 +93,7 @@ public:  // the case tables drive the window through the fixture
         i.ItemID = id;
         i.FacilityID = 1;
         i.ItemName = "Item " + std::to_string(static_cast<int>(id));
+        i.SalesUnit = 1;
         if (setup) setup(i);
         inv.ItemList->SaveItem(1, i, id);
     }
@@ -185,7 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ItemMaintWindow& t) { t.key("cbxReOrderFrom", Qt::Key_Down); },
                   "You are not allowed to have two items re-ordering from each other. Please make appropriate "
                   "changes.",
-                  "cbxReOrderFrom"}),
+                  "cbxReOrderFrom"},
+        CheckCase{"NegativePrice", 1, 100,
+                  [](ItemMaintWindow& t) {
+                      t.w->findChild<QTabWidget*>("nbkItem")->setCurrentIndex(1);
+                      t.type("edtPrice2", "-1");
+                  },
+                  "Price 2 must not be negative", "edtPrice2"},
+        CheckCase{"NegativeDefaultCost", 1, 100,
+                  [](ItemMaintWindow& t) {
+                      t.w->findChild<QTabWidget*>("nbkItem")->setCurrentIndex(2);
+                      t.type("edtDefaultCost", "-0.5");
+                  },
+                  "Default Cost must not be negative", "edtDefaultCost"},
+        CheckCase{"NoQuantitySoldInForASuperItemComponent", 1, 101,
+                  [](ItemMaintWindow& t) {
+                      t.w->findChild<QTabWidget*>("nbkItem")->setCurrentIndex(2);
+                      t.type("edtSalesUnit", "0");
+                  },
+                  "Quantity Sold In must be above 0 for an item that belongs to a super item", "edtSalesUnit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Template, prices, statuses ----------------------------------------------
