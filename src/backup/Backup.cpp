@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sqlite3.h>
 #include <sstream>
@@ -113,6 +114,9 @@ void copyDatabaseTo(db::Database& live, const fs::path& to, const Options& o) {
     ::close(fd);
     {
         SqliteFile copy(to, SQLITE_OPEN_READWRITE);
+        // A new file under a temporary name: nothing to protect until it is
+        // complete, and it is flushed once below.
+        copy.exec("PRAGMA synchronous=OFF");
         copyPages(live.handle(), copy.db, o, /*injectFaults=*/false);
         copy.exec("PRAGMA journal_mode=DELETE");
     }
@@ -332,14 +336,16 @@ Manifest writeBackup(tInventory& inventory, const InstanceLock&, const Places& p
     m.createdAt = nowTimestamp();
     m.programVersion = ARVO_VERSION;
     {
+        // The checksum and the counts read the same finished file: side by side.
+        auto digest = std::async(std::launch::async, [&] { return sha256Of(dbStaged); });
         db::Database copy(dbStaged, db::Database::Mode::ReadOnly);
         Contents c = contentsOf(copy);
         m.rowCounts = c.rowCounts;
         m.FIFOValue = c.FIFOValue;
         m.LIFOValue = c.LIFOValue;
         m.AVGValue = c.AVGValue;
+        m.sha256[kDatabaseFile] = digest.get();
     }
-    m.sha256[kDatabaseFile] = sha256Of(dbStaged);
 
     std::vector<std::pair<fs::path, std::string>> extras;  // source, name in the folder
     extras.emplace_back(places.settingsFile, kSettingsFileName);

@@ -7,6 +7,8 @@
 
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
+#include "backup/Backup.h"
+#include "backup/gui/TfrmArvoInventoryBackupOpt.h"
 #include "config/MessageLog.h"
 #include "controls/ShellCommands.h"
 #include "config/Settings.h"
@@ -21,6 +23,7 @@
 #include "entry/gui/TfrmArvoInventoryLedger.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
+#include "preferences/gui/TfrmArvoInventoryPreferences.h"
 #include "ui_TfrmArvoInventoryMain.h"
 
 namespace arvo {
@@ -67,6 +70,9 @@ TfrmArvoInventoryMain::TfrmArvoInventoryMain(QWidget* parent)
     connect(ui->btnLedger, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openLedger);
     connect(ui->actLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
     connect(ui->actShortLedger, &QAction::triggered, this, &TfrmArvoInventoryMain::openLedger);
+    connect(ui->btnPreferences, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openPreferences);
+    connect(ui->actPreferences, &QAction::triggered, this, &TfrmArvoInventoryMain::openPreferences);
+    connect(ui->actShortPreferences, &QAction::triggered, this, &TfrmArvoInventoryMain::openPreferences);
     connect(ui->btnMaintenance, &QToolButton::clicked, this, &TfrmArvoInventoryMain::openMaintenance);
     connect(ui->actShortMaintenance, &QAction::triggered, this, &TfrmArvoInventoryMain::openMaintenance);
     connect(ui->actItem, &QAction::triggered, this, &TfrmArvoInventoryMain::openList<maint::TfrmArvoInventoryItemList>);
@@ -145,9 +151,10 @@ void TfrmArvoInventoryMain::enableCommands() {
     for (QAction* a : {ui->actHelpContents, ui->actDataDirectory, ui->actHomePage, ui->actAbout, ui->actExit,
                        ui->actShortHelp, ui->actShortExit, ui->actLedger, ui->actShortLedger, ui->actShortMaintenance,
                        ui->actFacility, ui->actDepartment, ui->actItem, ui->actItemType, ui->actSuperItem,
-                       ui->actLocation, ui->actVendor})
+                       ui->actLocation, ui->actVendor, ui->actPreferences, ui->actShortPreferences})
         a->setEnabled(true);
     ui->btnMaintenance->setEnabled(true);
+    ui->btnPreferences->setEnabled(true);
     ui->btnHelp->setEnabled(true);
     ui->btnLedger->setEnabled(true);
     ui->btnExit->setEnabled(true);
@@ -178,9 +185,44 @@ QList<QWidget*> TfrmArvoInventoryMain::commandButtons() const {
 }
 
 void TfrmArvoInventoryMain::closeEvent(QCloseEvent* event) {
-    // The export offer to the registers and the backup on exit join here as
-    // those parts of the program arrive; closing always goes ahead.
+    // The export offer to the registers joins here when the polling link
+    // arrives. Closing always goes ahead, whatever the offers end in.
+    try {
+        offerBackupOnExit();
+    } catch (const std::exception& e) {
+        showUnhandledError(&e);
+    }
     event->accept();
+}
+
+void TfrmArvoInventoryMain::offerBackupOnExit() {
+    // Only a run that opened the data set has anything to back up.
+    if (!inventory_ || !lock_) return;
+    if (!keys::read(keys::BackupOnExit)) return;
+    if (LogMessageDlg("Backup Files?", MsgType::Confirmation, Btn::YesNo) != Mr::Yes) return;
+    if (keys::read(keys::BackupOptionsShow)) {
+        TfrmArvoInventoryBackupOpt w(this);
+        showModal(w);
+        if (w.result() != QDialog::Accepted) return;
+    }
+    const auto dir = inventory_->dataDirectory();
+    backup::BackUpFiles(*inventory_, *lock_, dir, keys::read(keys::BackupFilesLocation), true,
+                        backup::Places::of(dir));
+}
+
+void TfrmArvoInventoryMain::openPreferences() {
+    if (!inventory_) return;
+    {
+        TfrmArvoInventoryPreferences w(inventory_.get(), *lock_, this);
+        showModal(w);
+        RecalculateFrom = w.RecalculateFrom;
+    }
+    if (RecalculateFrom != -1) {
+        // Register reports imported back-dated there and the recalculation
+        // declined: the ledger window offers it (the marker is stored).
+        RecalculateFrom = -1;
+        openLedger();
+    }
 }
 
 void TfrmArvoInventoryMain::openHelpWindow() {

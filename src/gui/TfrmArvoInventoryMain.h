@@ -31,6 +31,8 @@ public:
     ~TfrmArvoInventoryMain() override;
 
     tInventory* InventoryObj() const { return inventory_.get(); }
+    // The data directory's lock, held for the run (null when start-up failed).
+    const InstanceLock* instanceLock() const { return lock_.get(); }
     bool FirstActivation() const { return firstActivation_; }
     long long RecalculateFrom = -1;
 
@@ -58,6 +60,8 @@ private:
     void openDataDirectory();
     void openHomePage();
     void openMaintenance();
+    void openPreferences();
+    void offerBackupOnExit();
     template <class ListWindow>
     void openList();
 

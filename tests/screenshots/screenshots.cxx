@@ -20,7 +20,9 @@
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
 #include "gui/ArvoApplication.h"
+#include "backup/gui/TfrmArvoInventoryBackupOpt.h"
 #include "gui/TfrmArvoInventoryMain.h"
+#include "preferences/gui/TfrmArvoInventoryPreferences.h"
 #include "controls/TBrellinEdit.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
 #include "maintenance/gui/RecordMaintWindows.h"
@@ -278,6 +280,25 @@ int main(int argc, char** argv) {
         click(list, "btnFind");
         click(list, "btnMaintain");
         list.hide();
+    }
+
+    // Preferences, page by page (closed with Cancel), and the backup windows.
+    {
+        TfrmArvoInventoryPreferences prefs(inv, *main.instanceLock(), &main);
+        auto* tabs = child<QTabWidget>(prefs, "nbkPages");
+        const char* names[] = {"preferences-general", "preferences-maintenance", "preferences-ledger",
+                               "preferences-reports", "preferences-polling", "preferences-backup"};
+        for (int t = 0; tabs && t < tabs->count() && t < 6; ++t) {
+            tabs->setCurrentIndex(t);
+            shoot(prefs, names[t]);
+        }
+        prefs.reject();
+        TfrmArvoInventoryBackupOpt onExit(&main);
+        shoot(onExit, "backup-on-exit");
+        onExit.reject();
+        TfrmArvoInventoryBackupOpt2 restore(TfrmArvoInventoryBackupOpt2::Purpose::Restore, &main);
+        shoot(restore, "restore-options");
+        restore.reject();
     }
     setFrontend(nullptr);
     return 0;
