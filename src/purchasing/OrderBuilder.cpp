@@ -230,12 +230,18 @@ bool OrderBuilder::addBulk(OrderLine line, BulkResult& result) {
     return true;
 }
 
-BulkResult OrderBuilder::addStanding(int vendor, int facility, Progress* progress) {
+db::Database& OrderBuilder::beginBulk() {
     if (mode_ == Mode::View) throw OrderError("This Purchase Order can only be viewed");
-    auto& db = inv_.session().db();
+    // The tables a bulk run reads, checked before the first read.
     inv_.ItemList->OpenTable();
+    inv_.VendorList->OpenTable();
     inv_.POList->OpenTable();
     inv_.POList->PO.OpenTable();
+    return inv_.session().db();
+}
+
+BulkResult OrderBuilder::addStanding(int vendor, int facility, Progress* progress) {
+    auto& db = beginBulk();
     BulkResult result;
     const Timestamp today = today_.value_or(nowTimestamp());
     const auto waiting = onOtherOpenOrders(db, po_);
@@ -274,12 +280,7 @@ BulkResult OrderBuilder::addStanding(int vendor, int facility, Progress* progres
 }
 
 BulkResult OrderBuilder::addLowStock(int facility, int vendor, Progress* progress) {
-    if (mode_ == Mode::View) throw OrderError("This Purchase Order can only be viewed");
-    auto& db = inv_.session().db();
-    inv_.ItemList->OpenTable();
-    inv_.VendorList->OpenTable();
-    inv_.POList->OpenTable();
-    inv_.POList->PO.OpenTable();
+    auto& db = beginBulk();
     if (mode_ == Mode::Edit) {
         facility = facility_;
         vendor = vendor_;
@@ -406,6 +407,8 @@ GenerateResult OrderBuilder::generate() {
         return std::tie(a.facility, a.vendor) < std::tie(b.facility, b.vendor);
     });
     const Timestamp now = nowTimestamp();
+    std::vector<tInventoryPOLine> toWrite;
+    toWrite.reserve(lines.size());
     int current = 0;
     std::optional<std::pair<int, int>> group;
     for (const auto& l : lines) {
@@ -437,8 +440,10 @@ GenerateResult OrderBuilder::generate() {
         s.OrderQty = l.orderQty;
         s.Cost = l.cost;
         if (!s.OrderDate) s.OrderDate = now;
-        inv_.POList->PO.SavePOLine(current, l.item, l.facility, s);
+        toWrite.push_back(std::move(s));
     }
+    // The order's stored lines were deleted above: every line is new.
+    inv_.POList->PO.InsertPOLines(toWrite);
 
     // Every item's OnOrder moves by what its lines change, once.
     std::map<Key, double> delta;

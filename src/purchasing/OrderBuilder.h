@@ -37,6 +37,9 @@
 namespace arvo {
 class Progress;
 }
+namespace arvo::db {
+class Database;
+}
 
 namespace arvo::purchasing {
 
@@ -129,6 +132,8 @@ public:
 
 private:
     void load();
+    // Refuses a read-only builder, checks the tables a bulk run reads.
+    db::Database& beginBulk();
     // Appends a bulk line unless (item, facility) has one; true when added.
     bool addBulk(OrderLine line, BulkResult& result);
 
