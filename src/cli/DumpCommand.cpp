@@ -16,7 +16,9 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     auto json = std::make_shared<bool>(false);
     auto* dump = app.add_subcommand("dump", "Print the stock, its valuations, the layers and the ledger");
     dump->add_flag("--json", *json, "As JSON (the only form there is)")->required();
-    dump->callback([&ctx] {
+    // The flag's storage lives as long as the command: the parser writes it
+    // after this function has returned.
+    dump->callback([&ctx, json] {
         tInventory& inv = ctx.inventory(/*writes=*/false);
         costing::DumpTotals totals{inv.FIFOValue, inv.LIFOValue, inv.AVGValue};
         if (!std::filesystem::exists(inv.session().file())) {

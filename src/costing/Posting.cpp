@@ -1,4 +1,5 @@
 #include "costing/Posting.h"
+#include "costing/Season.h"
 #include "costing/CostingMath.h"
 
 #include <QDate>
@@ -670,14 +671,16 @@ TransferChange PostingContext::SuperTransferItem(int facility, std::uint8_t auto
 
 // ---- Replenishment
 
-bool PostingContext::InReOrderSeason(const PostingItem& x) const {
-    if (!x.DateFrom || toQDateTime(*x.DateFrom).date().year() == 1899) return true;
-    const int f = seasonDay(*x.DateFrom);
-    const int t = seasonDay(x.DateTo.value_or(0));
-    const int n = seasonDay(today());
+bool inReOrderSeason(OptTimestamp from, OptTimestamp to, Timestamp today) {
+    if (!from || toQDateTime(*from).date().year() == 1899) return true;
+    const int f = seasonDay(*from);
+    const int t = seasonDay(to.value_or(0));
+    const int n = seasonDay(today);
     if (f <= t) return f <= n && n <= t;
     return n >= f || n <= t;  // a season across the new year
 }
+
+bool PostingContext::InReOrderSeason(const PostingItem& x) const { return inReOrderSeason(x.DateFrom, x.DateTo, today()); }
 
 void PostingContext::AutoSuperTransfer(int facility, PassTime& time, double item) {
     const auto key = std::make_pair(item, facility);

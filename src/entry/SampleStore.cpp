@@ -270,6 +270,13 @@ void writeMasterData(tInventory& inv, const SampleOptions& o, const std::vector<
             } else {
                 x.ReOrderPoint = p.isCase ? 1 : 6;
                 x.ReOrderQty = p.isCase ? 4 : 24;
+                // Cases are ordered from their vendor when the back room runs
+                // low; some single items are on a standing order.
+                x.LowPoint = p.isCase;
+                if (!p.isCase && static_cast<long long>(p.plu) % 5 == 0) {
+                    x.Standing = true;
+                    x.StandingQty = 12;
+                }
             }
             // A few items at each store have gone out of the range.
             if (!p.isCase && p.fromCase == 0 && r.chance(2)) x.ItemStatus = store::storedStatus(store::ItemState::Inactive);

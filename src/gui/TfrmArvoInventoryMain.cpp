@@ -21,6 +21,7 @@
 #include "maintenance/gui/TfrmArvoInventoryMaintenance.h"
 #include "controls/TfrmArvoInventoryHelp.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
+#include "purchasing/gui/PurchaseOrderWindows.h"
 #include "platform/Engine.h"
 #include "platform/gui/Shell.h"
 #include "preferences/gui/TfrmArvoInventoryPreferences.h"
@@ -233,6 +234,7 @@ void TfrmArvoInventoryMain::openHelpWindow() {
 void TfrmArvoInventoryMain::openLedger() {
     if (!inventory_) return;
     TfrmArvoInventoryLedger w(inventory_.get(), this);
+    w.purchaseOrders = purchaseOrderWindows();
     showModal(w);
 }
 

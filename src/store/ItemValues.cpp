@@ -103,6 +103,15 @@ bool ItemValues::save(const PostingRecord& x) {
     return db_.changes() == 1;
 }
 
+bool ItemValues::moveOnOrder(double item, int facility, double delta) {
+    auto& st = statement(onOrder_,
+                         "UPDATE tInventoryItemList SET OnOrder = MAX(0, COALESCE(OnOrder, 0) + ?1) "
+                         "WHERE ItemID = ?2 AND FacilityID = ?3");
+    st.bind(1, delta).bind(2, item).bind(3, facility);
+    st.run();
+    return db_.changes() == 1;
+}
+
 bool ItemValues::setValuation(double item, int facility, const ItemValuation& v) {
     auto& st = statement(set_,
                          "UPDATE tInventoryItemList SET QuantityOnHand = ?1, FIFOTotalAmount = ?2, LIFOTotalAmount = ?3, "
@@ -164,6 +173,7 @@ void ItemValues::clear() {
     save_ = {};
     set_ = {};
     exists_ = {};
+    onOrder_ = {};
 }
 
 }  // namespace arvo::store

@@ -73,6 +73,9 @@ public:
     void forEachNamedBy(const ItemNaming& n, std::int64_t ledgerId, const std::function<void(const PostingRecord&)>& each);
     // Writes the valuation and OnOrder of x's item; false when there is none.
     bool save(const PostingRecord& x);
+    // Moves an item's OnOrder by `delta` single units, never below 0; false
+    // when there is no such item.
+    bool moveOnOrder(double item, int facility, double delta);
     // Writes an item's valuation; false when there is none.
     bool setValuation(double item, int facility, const ItemValuation& v);
     bool exists(double item, int facility);
@@ -93,7 +96,7 @@ private:
     db::Statement& statement(db::Statement& slot, const char* sql);
 
     db::Database& db_;
-    db::Statement get_, save_, set_, exists_;
+    db::Statement get_, save_, set_, exists_, onOrder_;
 };
 
 }  // namespace arvo::store

@@ -102,6 +102,34 @@ std::size_t tInventoryPO::DeletePOLines(int po) {
     return access().deleteAll({{"POID", db::Value(std::int64_t(po))}});
 }
 
+void tInventoryPO::InsertPOLines(const std::vector<tInventoryPOLine>& lines) {
+    if (lines.empty()) return;
+    TableAccess a = access();
+    db::Database& db = a.database();
+    const TableDef& def = definition();
+    db::Transaction tx(db);
+    std::optional<db::Statement> st;
+    for (const auto& l : lines) {
+        RowWriter w(def, true);
+        l.WriteToDB(w);
+        if (!st) {
+            // Every line sets the same fields in the same order.
+            std::string columns, params;
+            int n = 0;
+            for (const auto& [field, value] : w.values()) {
+                columns += (n ? ", " : "") + db::Database::quote(def.fields[static_cast<size_t>(field)].name);
+                params += (n ? ", ?" : "?") + std::to_string(n + 1);
+                ++n;
+            }
+            st.emplace(db.prepare("INSERT INTO " + def.quotedName() + " (" + columns + ") VALUES (" + params + ")"));
+        }
+        int i = 1;
+        for (const auto& [field, value] : w.values()) st->bind(i++, value);
+        st->run();
+    }
+    tx.commit();
+}
+
 tInventoryPOList::tInventoryPOList(Session& session)
     : RecordList(session, "tInventoryPOList", "POID", "", "purchase order"), PO(session) {}
 

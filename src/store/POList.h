@@ -77,6 +77,9 @@ public:
     std::vector<tInventoryPOLine> GetPOLines(int po);
     // Deletes every line of one order; returns their number.
     std::size_t DeletePOLines(int po);
+    // Inserts new lines (keys not yet stored) with one prepared statement,
+    // in one transaction: a generation writes thousands of them.
+    void InsertPOLines(const std::vector<tInventoryPOLine>& lines);
 };
 
 // The header list.

@@ -25,6 +25,8 @@
 #include "preferences/gui/TfrmArvoInventoryPreferences.h"
 #include "controls/TBrellinEdit.h"
 #include "entry/gui/TfrmArvoInventoryLedger.h"
+#include "purchasing/gui/PurchaseOrderWindows.h"
+#include "purchasing/gui/TfrmArvoInventoryPOCreate.h"
 #include "maintenance/gui/RecordMaintWindows.h"
 #include "store/DepartmentList.h"
 #include "store/FacilityList.h"
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     if (!inv) return 1;
 
     TfrmArvoInventoryLedger ledger(inv, &main);
+    ledger.purchaseOrders = purchaseOrderWindows();
     // Each window the ledger opens: a script, then its picture; the window
     // is closed with Cancel so the sample store stays as it was.
     std::function<void(QDialog&)> next;
@@ -225,6 +228,31 @@ int main(int argc, char** argv) {
         click(d, "btnCancel");
     };
     click(ledger, "btnView");
+
+    // The purchase order window, and a new order with one line typed in.
+    // The order is given up without a question, so the sample store stays
+    // as it was.
+    next = [&](QDialog& list) {
+        list.resize(900, 420);
+        shoot(list, "purchase-orders");
+        next = [&](QDialog& d) {
+            type(d, "edtItemID", "1012");
+            type(d, "edtQty", "2");
+            click(d, "btnAdd");
+            type(d, "edtItemID", "1001");
+            type(d, "edtQty", "24");
+            click(d, "btnAdd");
+            d.resize(900, 560);
+            shoot(d, "purchase-order-detail");
+            auto& detail = static_cast<TfrmArvoInventoryPOCreate&>(d);
+            detail.builder().abandon(false);
+            detail.done(TfrmArvoInventoryPOCreate::kClosed);
+        };
+        click(list, "btnNew");
+        next = nullptr;
+        list.reject();
+    };
+    click(ledger, "btnPurchaseOrder");
 
     next = nullptr;
     ledger.hide();

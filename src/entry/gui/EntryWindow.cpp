@@ -455,6 +455,7 @@ void EntryWindow::removeLine() {
     std::optional<size_t> found;
     if (item_ != 0 && facility != 0) found = draft_.find(probe(item_, facility));
     if (!found) return refuse("Item not found in Table", w_.itemId);
+    if (!removing(*found)) return;
     const int row = static_cast<int>(*found);
     syncing_ = true;
     model_->removeRow(row);
@@ -529,7 +530,7 @@ void EntryWindow::okClicked() {
             done(kCancelled);
             return;
         }
-        posted_ = entry::postDraft(ledger_, draft_, at, commitOptions());
+        posted_ = postNew(at);
         done(kPosted);
     } catch (const std::exception& e) {
         // Nothing of the entry was kept: it stays here to be corrected or cancelled.
@@ -537,6 +538,8 @@ void EntryWindow::okClicked() {
         setCommandsEnabled(true);
     }
 }
+
+entry::PostedEntry EntryWindow::postNew(Timestamp at) { return entry::postDraft(ledger_, draft_, at, commitOptions()); }
 
 void EntryWindow::cancelClicked() { done(kCancelled); }
 

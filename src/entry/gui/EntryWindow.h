@@ -175,6 +175,11 @@ protected:
     virtual bool postsEmptyEntry() const { return false; }
     // How OK commits the entry (purchase order receiving lowers OnOrder).
     virtual costing::CommitOptions commitOptions() const { return {}; }
+    // OK's write of a new entry: the draft posted in one transaction
+    // (purchase order receiving posts it with the order's changes).
+    virtual entry::PostedEntry postNew(Timestamp at);
+    // Before Remove takes the line at `index` out; false keeps it.
+    virtual bool removing(size_t) { return true; }
     // Captions of the add button: for a new line and for an existing one.
     virtual QString addCaption() const { return tr("A&dd"); }
     // After the facility lists were filled for a new item (windows with a

@@ -52,6 +52,7 @@ TfrmArvoInventoryLedger::TfrmArvoInventoryLedger(tInventory* inventory, QWidget*
     };
     both(ui->btnReceive, ui->actReceive, ui->actShortReceive, &TfrmArvoInventoryLedger::receive);
     both(ui->btnTransfer, ui->actTransfer, ui->actShortTransfer, &TfrmArvoInventoryLedger::transfer);
+    both(ui->btnPurchaseOrder, ui->actPurchaseOrder, ui->actShortPurchaseOrder, &TfrmArvoInventoryLedger::purchaseOrder);
     both(ui->btnView, ui->actView, ui->actShortView, &TfrmArvoInventoryLedger::view);
     auto kind = [this](QAbstractButton* b, QAction* a, QAction* s, EntryType t) {
         connect(b, &QAbstractButton::clicked, this, [this, t] { newEntry(t); });
@@ -156,8 +157,6 @@ void TfrmArvoInventoryLedger::firstActivation() {
 
 void TfrmArvoInventoryLedger::setCommandsEnabled(bool on) {
     on = on && ready_;
-    // The purchase order window is not part of the program yet: its command
-    // stays disabled.
     for (QAbstractButton* b :
          {ui->btnReceive, ui->btnSales, ui->btnAdjust, ui->btnTransfer, ui->btnPhysical, ui->btnClose})
         b->setEnabled(on);
@@ -165,8 +164,10 @@ void TfrmArvoInventoryLedger::setCommandsEnabled(bool on) {
                        ui->actShortReceive, ui->actShortSales, ui->actShortAdjust, ui->actShortTransfer,
                        ui->actShortPhysical, ui->actShortClose})
         a->setEnabled(on);
-    ui->btnPurchaseOrder->setEnabled(false);
-    for (QAction* a : {ui->actPurchaseOrder, ui->actShortPurchaseOrder}) a->setEnabled(false);
+    // The purchase order window comes from the opener; without it the command stays disabled.
+    const bool orders = on && static_cast<bool>(purchaseOrders.list);
+    ui->btnPurchaseOrder->setEnabled(orders);
+    for (QAction* a : {ui->actPurchaseOrder, ui->actShortPurchaseOrder}) a->setEnabled(orders);
     updateRecord();
     if (!on) {
         ui->btnView->setEnabled(false);
@@ -228,11 +229,36 @@ void TfrmArvoInventoryLedger::receive() {
     if (!ready_ || !ui->btnReceive->isEnabled()) return;
     setCommandsEnabled(false);
     TfrmArvoInventoryLedgerReceiveOpt opt(this);
-    // Receiving a purchase order comes with the purchase order windows.
-    opt.setChoiceEnabled(TfrmArvoInventoryLedgerReceiveOpt::PurchaseOrder, false);
-    const bool go = showModal(opt) == QDialog::Accepted && opt.choice() == TfrmArvoInventoryLedgerReceiveOpt::Items;
+    opt.setChoiceEnabled(TfrmArvoInventoryLedgerReceiveOpt::PurchaseOrder, static_cast<bool>(purchaseOrders.receive));
+    const bool go = showModal(opt) == QDialog::Accepted;
+    const bool order = go && opt.choice() == TfrmArvoInventoryLedgerReceiveOpt::PurchaseOrder;
+    if (order) {
+        // Receiving a purchase order posts its own entries; the ledger shows
+        // them afterwards and recalculates when a receipt asked for it.
+        bool recalc = false;
+        try {
+            recalc = purchaseOrders.receive(*this);
+        } catch (const std::exception& e) {
+            LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+        }
+        model_->reload();
+        goTo(0);
+        if (recalc) runRecalculation();
+    }
     setCommandsEnabled(true);
-    if (go) newEntry(EntryType::Receive);
+    if (go && !order) newEntry(EntryType::Receive);
+}
+
+void TfrmArvoInventoryLedger::purchaseOrder() {
+    if (!ready_ || !ui->btnPurchaseOrder->isEnabled() || !purchaseOrders.list) return;
+    setCommandsEnabled(false);
+    try {
+        purchaseOrders.list(*this);
+    } catch (const std::exception& e) {
+        LogMessageDlg(e.what(), MsgType::Error, Btn::OK);
+    }
+    model_->reload();
+    setCommandsEnabled(true);
 }
 
 void TfrmArvoInventoryLedger::transfer() {

@@ -51,6 +51,18 @@ public:
     // a modal loop of their own. Defaults to QDialog::exec().
     ModalRunner showModal;
 
+    // The purchase order windows, which are built on the entry windows and
+    // so live above this library: the window's opener hands them over.
+    // Without them the purchase order commands stay disabled.
+    struct PurchaseOrderWindows {
+        // "Purc&hase Order": the purchase order window.
+        std::function<void(TfrmArvoInventoryLedger&)> list;
+        // Receive with "Purchase Order" chosen: purchase order receiving;
+        // true when a receipt asked to recalculate now.
+        std::function<bool(TfrmArvoInventoryLedger&)> receive;
+    };
+    PurchaseOrderWindows purchaseOrders;
+
     // The entry window of a kind of entry; null for a kind whose window is
     // not part of the program yet.
     std::unique_ptr<EntryWindow> makeEntryWindow(costing::EntryType type);
@@ -71,6 +83,7 @@ private:
     void firstActivation();
     void newEntry(costing::EntryType type);
     void receive();
+    void purchaseOrder();
     void transfer();
     void view();
     bool runRecalculation();

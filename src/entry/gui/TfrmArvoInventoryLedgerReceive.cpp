@@ -38,6 +38,39 @@ void TfrmArvoInventoryLedgerReceive::setPurchaseOrderLines(const std::vector<Led
     ui->btnImport->setVisible(false);
 }
 
+void TfrmArvoInventoryLedgerReceive::setPurchaseOrder(const std::vector<LedgerLine>& lines, OrderHooks hooks) {
+    order_.hooks = std::move(hooks);
+    order_.changes.clear();
+    setPurchaseOrderLines(lines);
+    ui->edtOrderQty->setEnabled(!viewMode());
+}
+
+double TfrmArvoInventoryLedgerReceive::orderQtyOf(double item, int facility) const {
+    for (auto it = order_.changes.rbegin(); it != order_.changes.rend(); ++it)
+        if (it->item == item && it->facility == facility) return it->orderQty;
+    return order_.hooks.orderQty ? order_.hooks.orderQty(item, facility) : 0;
+}
+
+void TfrmArvoInventoryLedgerReceive::recordChange(OrderChange c) {
+    std::erase_if(order_.changes,
+                  [&](const OrderChange& o) { return o.item == c.item && o.facility == c.facility; });
+    order_.changes.push_back(std::move(c));
+}
+
+bool TfrmArvoInventoryLedgerReceive::removing(size_t index) {
+    if (!order_.active()) return true;
+    const auto& r = std::get<ReceiveLine>(draft().at(index));
+    auto reason = order_.hooks.askReason(tr("Delete PO Item"), tr("Enter reason for deleting this Item"));
+    if (!reason) return false;  // the line stays
+    recordChange({r.ItemID, r.Facility, true, 0, *reason});
+    return true;
+}
+
+entry::PostedEntry TfrmArvoInventoryLedgerReceive::postNew(Timestamp at) {
+    if (!order_.active()) return EntryWindow::postNew(at);
+    return order_.hooks.post(draft(), at, order_.changes);
+}
+
 void TfrmArvoInventoryLedgerReceive::clearInputs() {
     ui->edtReceiveQty->setAsFloat(0);
     ui->edtTotalAmount->setAsFloat(0);
@@ -48,6 +81,7 @@ void TfrmArvoInventoryLedgerReceive::showLineInputs(const LedgerLine& l) {
     const auto& r = std::get<ReceiveLine>(l);
     ui->edtReceiveQty->setAsFloat(r.ReceiveQ);
     ui->edtTotalAmount->setAsFloat(r.TotalAmount.toDouble());
+    if (order_.active()) ui->edtOrderQty->setAsFloat(orderQtyOf(r.ItemID, r.Facility));
 }
 
 ValueSet TfrmArvoInventoryLedgerReceive::previewNew(const ValueSet& old) {
@@ -87,6 +121,13 @@ bool TfrmArvoInventoryLedgerReceive::completeLine(LedgerLine& line) {
             return false;
         }
         ReceiveLine stored = std::get<ReceiveLine>(draft().at(*i));
+        // A changed order quantity is a change of the order: it asks why.
+        const double ordered = ui->edtOrderQty->AsFloat();
+        if (order_.active() && !sameQuantity(ordered, orderQtyOf(r.ItemID, r.Facility))) {
+            auto reason = order_.hooks.askReason(tr("Modify PO Item"), tr("Enter reason for this PO Item"));
+            if (!reason) return false;
+            recordChange({r.ItemID, r.Facility, false, ordered, *reason});
+        }
         stored.ReceiveQ = r.ReceiveQ;
         stored.TotalAmount = r.TotalAmount;
         stored.Old = r.Old;

@@ -6,7 +6,10 @@
 // but not added to.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "entry/gui/EntryWindow.h"
 
@@ -27,6 +30,27 @@ public:
     void setPurchaseOrderLines(const std::vector<costing::LedgerLine>& lines);
     bool purchaseOrderMode() const { return purchaseOrder_; }
 
+    // What purchase order receiving hands the window besides the lines: a
+    // line's order quantity (in its unit), the reason window, and the
+    // posting of the entry together with the changes made to the order's
+    // lines here (a changed order quantity, a line taken out), which the
+    // window only collects. One small state object, so the rest of the
+    // window is untouched by it.
+    struct OrderChange {
+        double item = 0;
+        int facility = 0;
+        bool removed = false;
+        double orderQty = 0;  // the new order quantity (not removed)
+        std::string reason;
+    };
+    struct OrderHooks {
+        std::function<double(double item, int facility)> orderQty;
+        std::function<std::optional<std::string>(const QString& caption, const QString& prompt)> askReason;
+        std::function<entry::PostedEntry(const entry::EntryDraft&, Timestamp, const std::vector<OrderChange>&)> post;
+    };
+    void setPurchaseOrder(const std::vector<costing::LedgerLine>& lines, OrderHooks hooks);
+    const std::vector<OrderChange>& orderChanges() const { return order_.changes; }
+
     Ui::TfrmArvoInventoryLedgerReceive* form() const { return ui.get(); }
 
 protected:
@@ -44,8 +68,21 @@ protected:
         return o;
     }
 
+    entry::PostedEntry postNew(Timestamp at) override;
+    bool removing(size_t index) override;
+
 private:
     void quantityLeft();
+    // The order quantity a line has now: as changed here, else the order's.
+    double orderQtyOf(double item, int facility) const;
+    // Records a change of the order's line (the last one of a line counts).
+    void recordChange(OrderChange c);
+
+    struct OrderState {
+        OrderHooks hooks;
+        std::vector<OrderChange> changes;
+        bool active() const { return static_cast<bool>(hooks.post); }
+    } order_;
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerReceive> ui;
     bool purchaseOrder_ = false;
