@@ -94,7 +94,7 @@ tInventory& Context::inventory(bool writes) {
     if (!inventory_ && !makesDataSet) requireDataSet(dataDir());
     if (writes && !lock_) {
         lock_ = InstanceLock::acquire(dataDir(), "arvoinv");
-        for (const std::string& note : lock_->notices()) logOnly(note);
+        logNotices(lock_->notices());
     }
     if (inventory_ && writes && inventory_->access() == tInventory::Access::ReadOnly) inventory_.reset();
     if (!inventory_)

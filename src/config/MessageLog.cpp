@@ -77,6 +77,16 @@ void logOnly(const std::string& message) noexcept {
     }
 }
 
+void logOnce(const std::string& message) noexcept {
+    try {
+        std::ifstream in(logFilePath(), std::ios::binary);
+        std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (all.find(" - " + message + "\r\n") != std::string::npos) return;
+    } catch (...) {
+    }
+    logOnly(message);
+}
+
 int LogMessageDlg(const std::string& message, MsgType type, int buttons) {
     fs::path logFile;
     try {

@@ -25,6 +25,13 @@ int LogMessageDlg(const std::string& message, MsgType type, int buttons);
 // Appends the message to the log without showing it (notes of the program
 // about its own files); a failure to log is ignored.
 void logOnly(const std::string& message) noexcept;
+// The same, unless the log already holds the message.
+void logOnce(const std::string& message) noexcept;
+// Logs what acquiring a lock noted (InstanceLock::notices()).
+template <typename Notices>
+void logNotices(const Notices& notices) noexcept {
+    for (const auto& n : notices) n.once ? logOnce(n.text) : logOnly(n.text);
+}
 
 // The log file of the current data directory; throws when there is none.
 std::filesystem::path logFilePath();

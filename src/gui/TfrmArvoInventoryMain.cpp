@@ -103,7 +103,7 @@ void TfrmArvoInventoryMain::create() {
     RecalculateFrom = -1;
     try {
         lock_ = InstanceLock::acquire(dataDir(), "Arvo Inventory");
-        for (const std::string& note : lock_->notices()) logOnly(note);
+        logNotices(lock_->notices());
         inventory_ = std::make_unique<tInventory>();
         setCostingSystem(costingFromInt(keys::read(keys::CostingSystem)));
         firstActivation_ = true;

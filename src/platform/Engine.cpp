@@ -178,8 +178,9 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const fs::path& dir, const s
         if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
             char mode[8];
             std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-            l->notices_.push_back("The data directory \"" + dir.string() + "\" can be read by other users (mode " +
-                                  mode + "); chmod 700 keeps its stock and cost data to its owner.");
+            l->notices_.push_back({"The data directory \"" + dir.string() + "\" can be read by other users (mode " +
+                                       mode + "); chmod 700 keeps its stock and cost data to its owner.",
+                                   true});
         }
     }
     const fs::path lockPath = dir / kLockFile;
@@ -189,8 +190,9 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const fs::path& dir, const s
     if (unreadableLock(*l->lock_, file)) {
         // Removed by name: a link planted there goes, never its target.
         ::unlink(lockPath.c_str());
-        l->notices_.push_back("The lock file \"" + lockPath.string() +
-                              "\" named no process (it was empty or could not be read); taken over.");
+        l->notices_.push_back({"The lock file \"" + lockPath.string() +
+                                   "\" named no process (it was empty or could not be read); taken over.",
+                               false});
     }
     if (l->lock_->tryLock(0)) {
         makePrivate(lockPath);

@@ -66,12 +66,16 @@ public:
     ~InstanceLock();
     static std::unique_ptr<InstanceLock> acquire(const std::filesystem::path& dir,
                                                  const std::string& program);
-    const std::vector<std::string>& notices() const { return notices_; }
+    struct Notice {
+        std::string text;
+        bool once;  // a lasting state, to be logged once rather than at every start
+    };
+    const std::vector<Notice>& notices() const { return notices_; }
 
 private:
     InstanceLock() = default;
     std::unique_ptr<QLockFile> lock_;
-    std::vector<std::string> notices_;
+    std::vector<Notice> notices_;
 };
 
 }  // namespace arvo

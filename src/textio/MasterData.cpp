@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "platform/DateTime.h"
@@ -282,17 +283,14 @@ struct ItemPositions {
     }
 };
 
-// Whether a facility record exists (items belong to one).
-class FacilityLookup {
+// Whether a query of bound keys finds a row.
+class RowExists {
 public:
-    explicit FacilityLookup(db::Database& db) {
-        const store::TableDef& def = store::table("tInventoryFacilityList");
-        store::checkTable(db, def);
-        exists_ = db.prepare("SELECT 1 FROM " + def.quotedName() + " WHERE \"FacilityID\" = ?1");
-    }
-    bool exists(const db::Value& facility) {
+    RowExists(db::Database& db, const std::string& sql) : exists_(db.prepare(sql)) {}
+    bool operator()(std::initializer_list<const db::Value*> keys) {
         exists_.reset();
-        exists_.bind(1, facility);
+        int i = 0;
+        for (const db::Value* k : keys) exists_.bind(++i, *k);
         bool have = exists_.step();
         exists_.reset();
         return have;
@@ -302,27 +300,33 @@ private:
     db::Statement exists_;
 };
 
+// Whether a facility record exists (items belong to one).
+class FacilityLookup {
+public:
+    explicit FacilityLookup(db::Database& db) : exists_(db, sql(db)) {}
+    bool exists(const db::Value& facility) { return exists_({&facility}); }
+
+private:
+    static std::string sql(db::Database& db) {
+        const store::TableDef& def = store::table("tInventoryFacilityList");
+        store::checkTable(db, def);
+        return "SELECT 1 FROM " + def.quotedName() + " WHERE \"FacilityID\" = ?1";
+    }
+    RowExists exists_;
+};
+
 // Whether an item exists at a facility, in the table or among the lines of
 // the file being imported (which may name it further down).
 class ItemLookup {
 public:
-    ItemLookup(db::Database& db, const store::TableDef& temp) {
-        const store::TableDef& def = store::table("tInventoryItemList");
-        exists_ = db.prepare("SELECT 1 FROM " + def.quotedName() + " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 " +
-                             "UNION ALL SELECT 1 FROM " + temp.quotedName() +
-                             " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 LIMIT 1");
-    }
-    bool exists(const db::Value& item, const db::Value& facility) {
-        exists_.reset();
-        exists_.bind(1, item);
-        exists_.bind(2, facility);
-        bool have = exists_.step();
-        exists_.reset();
-        return have;
-    }
+    ItemLookup(db::Database& db, const store::TableDef& temp)
+        : exists_(db, "SELECT 1 FROM " + store::table("tInventoryItemList").quotedName() +
+                          " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 UNION ALL SELECT 1 FROM " +
+                          temp.quotedName() + " WHERE \"ItemID\" = ?1 AND \"FacilityID\" = ?2 LIMIT 1") {}
+    bool exists(const db::Value& item, const db::Value& facility) { return exists_({&item, &facility}); }
 
 private:
-    db::Statement exists_;
+    RowExists exists_;
 };
 
 // The columns of an item file that an import never writes: stock and

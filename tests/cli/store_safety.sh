@@ -162,7 +162,9 @@ grep -q 'named no process.*taken over' "$data/LogFile.txt" || fail "the takeover
     done
     chmod 777 "$work/private"
     "$ARVOINV" --data "$work/private" init >/dev/null 2>&1 || fail "init in a wide folder"
-    grep -q 'can be read by other users (mode 0777)' "$work/private/LogFile.txt" || fail "wide folder not logged"
+    "$ARVOINV" --data "$work/private" init >/dev/null 2>&1 || fail "second init in a wide folder"
+    [ "$(grep -c 'can be read by other users (mode 0777)' "$work/private/LogFile.txt")" = 1 ] ||
+        fail "the wide folder is not named once in the log"
     [ "$(stat -c %a "$work/private/LogFile.txt")" = 600 ] || fail "log $(stat -c %a "$work/private/LogFile.txt")"
 )
 echo ok

@@ -126,7 +126,7 @@ TEST(Engine, ALockThatNamesNoProcessIsTakenOver) {
         std::unique_ptr<InstanceLock> lock;
         ASSERT_NO_THROW(lock = InstanceLock::acquire(env.dataDir(), "arvoinv"));
         bool noted = false;
-        for (const std::string& n : lock->notices()) noted = noted || n.find("taken over") != std::string::npos;
+        for (const auto& n : lock->notices()) noted = noted || n.text.find("taken over") != std::string::npos;
         EXPECT_TRUE(noted);
         EXPECT_NE(test::readFile(env.dataDir() / kLockFile), content) << "the lock is not ours";
     }
