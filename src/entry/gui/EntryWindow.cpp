@@ -102,6 +102,7 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     // The row that is already current loads too (the panel was cleared after Add).
     connect(w_.grid, &QAbstractItemView::clicked, this, &EntryWindow::rowChosen);
     connect(w_.grid, &QAbstractItemView::activated, this, &EntryWindow::rowChosen);
+    connect(w_.grid, &QAbstractItemView::doubleClicked, this, &EntryWindow::rowChosen);
 
     connect(w_.itemId, &TBrellinEdit::exited, this, &EntryWindow::chooseItem);
     connect(w_.itemId, &TBrellinEdit::keyPressed, this, [this](QChar c) {

@@ -198,13 +198,16 @@ void PrintTo(const Gesture& c, std::ostream* os) { *os << c.name; }
 void clickRow(QTableView* g, const QModelIndex& i) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
 }
+// As a mouse does it: a click, then the double click.
 void doubleClickRow(QTableView* g, const QModelIndex& i) {
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    const QPoint at = g->visualRect(i).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
 }
 void keysToRow(QTableView* g, const QModelIndex& i) {
     g->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(g, Qt::Key_End);
-    for (int r = g->model()->rowCount() - 1; r > i.row(); --r) QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Home);
+    for (int r = 0; r < i.row(); ++r) QTest::keyClick(g, Qt::Key_Down);
     QTest::keyClick(g, Qt::Key_Return);
 }
 
@@ -230,17 +233,18 @@ TEST_P(GridRow, LoadsItsLineSoThatAChangedQuantityAndRemoveActOnIt) {
     addLine(o, other);
     ASSERT_EQ(o.window->draft().size(), 2u);
 
-    c.select(grid, grid->model()->index(0, 0));
-    EXPECT_EQ(o.columns[0]->text(), "1001");
+    // The row of the last line is the current one already: choosing it loads it all the same.
+    c.select(grid, grid->model()->index(1, 0));
+    EXPECT_EQ(o.columns[0]->text(), "1003");
     type(o.columns[2], "7");
     click(o.add);
     ASSERT_EQ(o.window->draft().size(), 2u);
-    EXPECT_EQ(entry::enteredQuantity(o.window->draft().at(0)), 7);
+    EXPECT_EQ(entry::enteredQuantity(o.window->draft().at(1)), 7);
 
-    c.select(grid, grid->model()->index(0, 0));
+    c.select(grid, grid->model()->index(1, 0));
     click(o.window->findChild<QPushButton*>("btnRemove"));
     ASSERT_EQ(o.window->draft().size(), 1u);
-    EXPECT_EQ(placeItem(o.window->draft().at(0)), 1003);
+    EXPECT_EQ(placeItem(o.window->draft().at(0)), 1001);
     EXPECT_TRUE(s.texts().empty()) << s.texts().front();
 }
 
