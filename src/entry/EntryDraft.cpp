@@ -128,13 +128,15 @@ std::optional<ItemInfo> itemInfo(LedgerService& ledger, int facility, double ite
     ItemInfo out;
     out.status = store::itemState(x->ItemStatus);
     out.salesUnit = x->SalesUnit;
+    out.defaultCost = x->DefaultCost;
     out.values = x->values();
     auto st = ledger.database().prepare(
-        "SELECT ItemName, MfgsID FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
+        "SELECT ItemName, MfgsID, Price1 FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
     st.bindAll(item, facility);
     if (st.step()) {
         out.name = st.isNull(0) ? "" : st.getText(0);
         out.mfgId = st.isNull(1) ? "" : st.getText(1);
+        out.price1 = st.isNull(2) ? Money() : Money::fromUnits(st.getInt(2));
     }
     return out;
 }

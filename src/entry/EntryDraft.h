@@ -106,6 +106,8 @@ struct ItemInfo {
     std::string mfgId;  // MfgsID
     store::ItemState status = store::ItemState::Active;
     double salesUnit = 0;
+    Money price1;       // Price1: a sale's amount per unit
+    Money defaultCost;  // DefaultCost: a receipt's cost per unit while the item has none
     ValueSet values;    // the item's quantity and valuations now
 };
 std::optional<ItemInfo> itemInfo(costing::LedgerService& ledger, int facility, double item);

@@ -58,6 +58,16 @@ public:
                      LineField::Quantity);
     }
 
+    // The line's item at its facility, which must be there and neither
+    // inactive nor dead (`inactiveMessage`: the kind's words for that).
+    std::optional<LineFault> present(std::optional<PostingItem>& x, double item, int facility,
+                                     const char* inactiveMessage) {
+        x = p_.GetItem(facility, item);
+        if (!x) return fault(refusal::notAtFacility(item, facility), LineField::Facility);
+        if (inactive(*x)) return fault(inactiveMessage, LineField::Status);
+        return std::nullopt;
+    }
+
     ValueSet oldOf(const PostingItem& x) const { return in_.old.value_or(x.values()); }
 
     void zeroCostQuestion(CheckedLine& out, const std::optional<Money>& cost, MsgType type) const {
@@ -94,9 +104,8 @@ std::optional<LineFault> receive(Rules& r, const LineInput& in, CheckedLine& out
         if (auto f = r.quantity(l.ReceiveQ, "Please enter Receive Quantity", false)) return f;
     // The total cost field takes no sign either.
     if (l.TotalAmount < Money()) return r.fault("Total Amount cannot be negative", LineField::Amount);
-    auto x = r.posting().GetItem(l.Facility, l.ItemID);
-    if (!x) return r.fault(refusal::notAtFacility(l.ItemID, l.Facility), LineField::Facility);
-    if (inactive(*x)) return r.fault("This item is dead or inactive", LineField::Status);
+    std::optional<PostingItem> x;
+    if (auto f = r.present(x, l.ItemID, l.Facility, "This item is dead or inactive")) return f;
     l.Old = r.oldOf(*x);
     if (auto f = r.inRange(*x, l.Old.Qty + l.ReceiveQ)) return f;
     r.fractionQuestion(out, l.ItemID, l.Facility, l.ReceiveQ);
@@ -110,9 +119,8 @@ std::optional<LineFault> sales(Rules& r, const LineInput& in, CheckedLine& out) 
     if (l.FacilityID == 0) return r.fault("Please enter a Facility ID", LineField::Facility);
     // The field takes no sign: a return is a receipt or an adjustment.
     if (auto f = r.quantity(l.SalesQty, "Please enter a Sales Quantity", false)) return f;
-    auto x = r.posting().GetItem(l.FacilityID, l.ItemID);
-    if (!x) return r.fault(refusal::notAtFacility(l.ItemID, l.FacilityID), LineField::Facility);
-    if (inactive(*x)) return r.fault("This item is inactive or dead", LineField::Status);
+    std::optional<PostingItem> x;
+    if (auto f = r.present(x, l.ItemID, l.FacilityID, "This item is inactive or dead")) return f;
     l.Old = r.oldOf(*x);
     if (auto f = r.inRange(*x, l.Old.Qty - l.SalesQty)) return f;
     r.fractionQuestion(out, l.ItemID, l.FacilityID, l.SalesQty);
@@ -124,9 +132,8 @@ std::optional<LineFault> adjust(Rules& r, const LineInput& in, CheckedLine& out)
     AdjustLine l = std::get<AdjustLine>(in.line);
     if (l.ItemID == 0) return r.fault("Must have a item and facility", LineField::Item);
     if (l.Facility == 0) return r.fault("Must have a item and facility", LineField::Facility);
-    auto x = r.posting().GetItem(l.Facility, l.ItemID);
-    if (!x) return r.fault(refusal::notAtFacility(l.ItemID, l.Facility), LineField::Facility);
-    if (inactive(*x)) return r.fault("Item is inactive or dead.", LineField::Status);
+    std::optional<PostingItem> x;
+    if (auto f = r.present(x, l.ItemID, l.Facility, "Item is inactive or dead.")) return f;
     if (auto f = r.quantity(l.AdjustQ, "Adjust Quantity cannot be 0", true)) return f;
     if (l.Reason.empty()) return r.fault("Must have a reason", LineField::Reason);
     if (store::textLength(l.Reason) > 30) return r.fault("The reason is longer than its 30 characters", LineField::Reason);
@@ -174,9 +181,8 @@ std::optional<LineFault> physical(Rules& r, const LineInput& in, CheckedLine& ou
     PhysicalLine l = std::get<PhysicalLine>(in.line);
     if (l.ItemID == 0) return r.fault("Must have a item and facility", LineField::Item);
     if (l.FacilityID == 0) return r.fault("Must have a item and facility", LineField::Facility);
-    auto x = r.posting().GetItem(l.FacilityID, l.ItemID);
-    if (!x) return r.fault(refusal::notAtFacility(l.ItemID, l.FacilityID), LineField::Facility);
-    if (inactive(*x)) return r.fault("Item is inactive or dead.", LineField::Status);
+    std::optional<PostingItem> x;
+    if (auto f = r.present(x, l.ItemID, l.FacilityID, "Item is inactive or dead.")) return f;
     const double count = l.New.Qty;
     // The cost field is editable only while the count is above 0.
     const auto cost = count > 0 ? in.cost : std::nullopt;

@@ -74,20 +74,27 @@ std::optional<Money> cost(const char* text) {
     return text ? std::optional<Money>(Money::parse(text)) : std::nullopt;
 }
 
+LineInput input(const LedgerLine& line, const char* c = nullptr) {
+    LineInput in;
+    in.line = line;
+    in.cost = cost(c);
+    return in;
+}
+
 LineInput receive(double item, int facility, double q, const char* amount = "0") {
     ReceiveLine l;
     l.ItemID = item;
     l.Facility = facility;
     l.ReceiveQ = q;
     l.TotalAmount = Money::parse(amount);
-    return {l};
+    return input(l);
 }
 LineInput sales(double item, int facility, double q) {
     SalesLine l;
     l.ItemID = item;
     l.FacilityID = facility;
     l.SalesQty = q;
-    return {l};
+    return input(l);
 }
 LineInput adjust(double item, int facility, double q, const char* reason, const char* c = nullptr) {
     AdjustLine l;
@@ -95,7 +102,7 @@ LineInput adjust(double item, int facility, double q, const char* reason, const 
     l.Facility = facility;
     l.AdjustQ = q;
     l.Reason = reason;
-    return {l, cost(c)};
+    return input(l, c);
 }
 LineInput transfer(double item, int from, int to, double q, const char* c = nullptr) {
     TransferLine l;
@@ -103,14 +110,14 @@ LineInput transfer(double item, int from, int to, double q, const char* c = null
     l.FromFacility = from;
     l.ToFacility = to;
     l.TransferQty = q;
-    return {l, cost(c)};
+    return input(l, c);
 }
 LineInput physical(double item, int facility, double count, const char* c = nullptr) {
     PhysicalLine l;
     l.ItemID = item;
     l.FacilityID = facility;
     l.New.Qty = count;
-    return {l, cost(c)};
+    return input(l, c);
 }
 LineInput between(double from, double to, int facility, double q, const char* c = nullptr) {
     SuperManualTransferLine l;
@@ -118,7 +125,7 @@ LineInput between(double from, double to, int facility, double q, const char* c 
     l.ToItemID = to;
     l.FacilityID = facility;
     l.TransferQty = q;
-    return {l, cost(c)};
+    return input(l, c);
 }
 
 struct RuleCase {
@@ -154,7 +161,6 @@ TEST_P(LineRules, RefuseWithTheirWordsAndField) {
 }
 
 using F = LineField;
-const char* kDust = " is smaller than 0.0001, the smallest quantity an entry takes";
 
 INSTANTIATE_TEST_SUITE_P(
     Receive, LineRules,

@@ -24,6 +24,24 @@ using namespace arvo::costing;
 
 namespace {
 
+// The item and facility a line is about (a transfer's source; `toItem`: a
+// super transfer's to item).
+std::pair<double, int> placeOf(const LedgerLine& line, bool toItem = false) {
+    return std::visit(
+        [&](const auto& l) -> std::pair<double, int> {
+            using T = std::decay_t<decltype(l)>;
+            if constexpr (std::is_same_v<T, TransferLine>)
+                return {l.ItemID, l.FromFacility};
+            else if constexpr (std::is_same_v<T, SuperManualTransferLine>)
+                return {toItem ? l.ToItemID : l.FromItemID, l.FacilityID};
+            else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>)
+                return {l.ItemID, l.Facility};
+            else
+                return {l.ItemID, l.FacilityID};
+        },
+        line);
+}
+
 // The Old and New sets a line stores (a transfer's: its source's).
 std::pair<ValueSet, ValueSet> oldAndNew(const LedgerLine& line) {
     return std::visit(
@@ -80,6 +98,10 @@ void EntryWindow::setUp(const Widgets& w, std::vector<EntryLinesModel::Column> c
     w_.grid->verticalHeader()->setDefaultSectionSize(w_.grid->fontMetrics().height() + 6);
     connect(w_.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { rowChosen(current); });
+    // The row that is already current loads too (the panel was cleared after Add).
+    connect(w_.grid, &QAbstractItemView::clicked, this, &EntryWindow::rowChosen);
+    connect(w_.grid, &QAbstractItemView::activated, this, &EntryWindow::rowChosen);
+    connect(w_.grid, &QAbstractItemView::doubleClicked, this, &EntryWindow::rowChosen);
 
     connect(w_.itemId, &TBrellinEdit::exited, this, &EntryWindow::chooseItem);
     connect(w_.itemId, &TBrellinEdit::keyPressed, this, [this](QChar c) {
@@ -272,6 +294,7 @@ bool EntryWindow::confirmAddItem() {
 void EntryWindow::openItemMaint(int facility, double item) {
     // A new item opens at facility 0: its facility is chosen in the item window.
     maint::ShowItemMaint(inventory_, facility, item, this, showModal);
+    names_.clear();  // a name may have changed
 }
 
 void EntryWindow::findItem() {
@@ -304,7 +327,7 @@ void EntryWindow::showItem() {
     itemFacilityShown(item_, facility);
     std::optional<entry::ItemInfo> info;
     if (item_ != 0 && facility != 0) info = entry::itemInfo(ledger_, facility, item_);
-    itemShown_ = info.has_value();
+    shown_ = info;
     if (!info) {
         w_.itemName->clear();
         w_.mfgId->clear();
@@ -421,9 +444,9 @@ void EntryWindow::addLine() {
     if (viewMode()) return;
     chooseItem();  // a number typed but not yet left counts
     const int facility = currentFacility();
-    if (itemShown_ && !new_) preview();
+    if (shown_ && !new_) preview();
     entry::LineInput input = lineInput(item_, facility);
-    if (itemShown_) input.old = old_;
+    if (shown_) input.old = old_;
     auto checked = entry::checkLine(ledger_, inventory_, input);
     if (checked.fault) {
         // The item's status is told, not an input to correct.
@@ -440,6 +463,7 @@ void EntryWindow::addLine() {
         }
     if (!completeLine(checked.line)) return;
     const int row = model_->put(checked.line);
+    changed_ = true;
     syncing_ = true;
     w_.grid->setCurrentIndex(model_->index(row, 0));
     syncing_ = false;
@@ -460,6 +484,7 @@ void EntryWindow::removeLine() {
     syncing_ = true;
     model_->removeRow(row);
     syncing_ = false;
+    changed_ = true;
     if (model_->rowCount() == 0) {
         clearPanel();
         return;
@@ -472,26 +497,7 @@ void EntryWindow::removeLine() {
 void EntryWindow::rowChosen(const QModelIndex& current) {
     if (syncing_ || !current.isValid() || current.row() >= static_cast<int>(draft_.size())) return;
     const LedgerLine& line = draft_.at(static_cast<size_t>(current.row()));
-    double item = 0;
-    int facility = 0;
-    std::visit(
-        [&](const auto& l) {
-            using T = std::decay_t<decltype(l)>;
-            if constexpr (std::is_same_v<T, TransferLine>) {
-                item = l.ItemID;
-                facility = l.FromFacility;
-            } else if constexpr (std::is_same_v<T, SuperManualTransferLine>) {
-                item = l.FromItemID;
-                facility = l.FacilityID;
-            } else if constexpr (std::is_same_v<T, ReceiveLine> || std::is_same_v<T, AdjustLine>) {
-                item = l.ItemID;
-                facility = l.Facility;
-            } else if constexpr (std::is_same_v<T, SalesLine> || std::is_same_v<T, PhysicalLine>) {
-                item = l.ItemID;
-                facility = l.FacilityID;
-            }
-        },
-        line);
+    const auto [item, facility] = placeOf(line);
     syncing_ = true;
     w_.itemId->setAsFloat(item);
     item_ = item;
@@ -541,13 +547,43 @@ void EntryWindow::okClicked() {
 
 entry::PostedEntry EntryWindow::postNew(Timestamp at) { return entry::postDraft(ledger_, draft_, at, commitOptions()); }
 
-void EntryWindow::cancelClicked() { done(kCancelled); }
+bool EntryWindow::mayDiscard() {
+    if (viewMode() || !changed_ || draft_.empty()) return true;
+    return LogMessageDlg("Discard the lines of this entry?", MsgType::Confirmation, Btn::YesNo) == Mr::Yes;
+}
 
-void EntryWindow::reject() { done(kCancelled); }
+void EntryWindow::cancelClicked() {
+    if (mayDiscard()) done(kCancelled);
+}
+
+void EntryWindow::reject() {
+    if (mayDiscard()) done(kCancelled);
+}
 
 void EntryWindow::closeEvent(QCloseEvent* event) {
+    if (result() != kPosted && !mayDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (result() != kPosted) setResult(kCancelled);
+}
+
+EntryLinesModel::Column EntryWindow::itemNameColumn(const QString& header, bool toItem) {
+    return {header, [this, toItem](const LedgerLine& l) {
+                const auto [item, facility] = placeOf(l, toItem);
+                return itemName(item, facility);
+            }};
+}
+
+QString EntryWindow::itemName(double item, int facility) {
+    const auto key = std::make_pair(item, facility);
+    auto it = names_.find(key);
+    if (it == names_.end()) {
+        const auto info = entry::itemInfo(ledger_, facility, item);
+        it = names_.emplace(key, info ? QString::fromStdString(info->name) : QString()).first;
+    }
+    return it->second;
 }
 
 }  // namespace arvo

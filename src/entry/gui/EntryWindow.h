@@ -25,12 +25,21 @@
 // window on a new item of that identifier, and the facility lists are read
 // again afterwards.
 //
+// Selecting a grid row (a click, a double click, the arrow keys or Enter)
+// loads that line into the panel, so that Remove and a changed quantity act
+// on it. The grids show the item's name after its number.
+//
+// Cancel, Escape or closing the window with lines the person added or
+// changed and did not post asks "Discard the lines of this entry?"; No
+// keeps the window open. With nothing to lose it closes at once.
+//
 // Modal results: 1 posted, 2 cancelled or viewed.
 #pragma once
 
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -168,6 +177,9 @@ protected:
     // inputs (they may have changed since the preview was shown). False
     // when the window refuses it after all (it has said why).
     virtual bool completeLine(costing::LedgerLine& line) = 0;
+    // A grid column of the name of the line's item (`toItem`: a super
+    // transfer's to item) at the line's facility.
+    EntryLinesModel::Column itemNameColumn(const QString& header, bool toItem = false);
     // The input of a field the rules name (the focus goes there when they
     // refuse it); the item and facility are the panel's.
     virtual QWidget* fieldWidget(entry::LineField field);
@@ -216,6 +228,8 @@ protected:
     double currentItem() const { return item_; }
     int currentFacility() const;
     const ValueSet& oldValues() const { return old_; }
+    // The item the panel shows (none: no item at a facility).
+    const std::optional<entry::ItemInfo>& shownItem() const { return shown_; }
     // Computes and shows the preview (no item shown: nothing).
     void preview();
     void showNewValues(const std::optional<ValueSet>& v);
@@ -253,6 +267,10 @@ private:
     void rowChosen(const QModelIndex& current);
     void okClicked();
     void cancelClicked();
+    // Whether the window may close without posting: nothing to lose, or
+    // the person agrees to discard the lines.
+    bool mayDiscard();
+    QString itemName(double item, int facility);
     void setCommandsEnabled(bool on);
     // Shows the facility chosen in one list in the other list too.
     void syncFacilities(QComboBox* other, int index);
@@ -272,7 +290,9 @@ private:
     std::optional<entry::Redated> redated_;
     bool syncing_ = false;
     bool offeredAdd_ = false;  // the last lookup asked whether to add the item
-    bool itemShown_ = false;   // the panel shows an item at a facility
+    std::optional<entry::ItemInfo> shown_;  // the item the panel shows
+    bool changed_ = false;                  // lines added, changed or removed since the window opened
+    std::map<std::pair<double, int>, QString> names_;  // the grid's item names
 };
 
 }  // namespace arvo

@@ -19,9 +19,10 @@ TfrmArvoInventoryLedgerAdjust::TfrmArvoInventoryLedgerAdjust(tInventory& invento
     cost_ = new EnteredCost(ui->edtCostPer, this);
     using M = EntryLinesModel;
     setUp(formWidgets(ui.get(), {ui->edtAdjustQty, ui->edtReason, ui->edtCostPer}),
-          {M::itemColumn("ItemID", &AdjustLine::ItemID), M::numberColumn("Facility", &AdjustLine::Facility),
-           M::qtyColumn("AdjustQ", &AdjustLine::AdjustQ), M::textColumn("Reason", &AdjustLine::Reason),
-           M::qtyColumn("OldQty", &AdjustLine::Old), M::qtyColumn("NewQty", &AdjustLine::New)});
+          {M::itemColumn(tr("Item"), &AdjustLine::ItemID), itemNameColumn(tr("Item Name")),
+           M::numberColumn(tr("Facility"), &AdjustLine::Facility), M::qtyColumn(tr("Adjust Qty"), &AdjustLine::AdjustQ),
+           M::textColumn(tr("Reason"), &AdjustLine::Reason), M::qtyColumn(tr("Old Qty"), &AdjustLine::Old),
+           M::qtyColumn(tr("New Qty"), &AdjustLine::New)});
     connect(ui->edtAdjustQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerAdjust::quantityLeft);
     previewOnLeave(ui->edtCostPer, false);
     clearInputs();

@@ -18,7 +18,7 @@ TfrmArvoInventoryLedgerReceive::TfrmArvoInventoryLedgerReceive(tInventory& inven
     using M = EntryLinesModel;
     setUp(formWidgets(ui.get(), {ui->edtReceiveQty, ui->edtTotalAmount, ui->edtOrderQty}),
           {M::numberColumn(tr("Facility"), &ReceiveLine::Facility), M::itemColumn(tr("Item"), &ReceiveLine::ItemID),
-           M::qtyColumn(tr("Receive Qty"), &ReceiveLine::ReceiveQ),
+           itemNameColumn(tr("Item Name")), M::qtyColumn(tr("Receive Qty"), &ReceiveLine::ReceiveQ),
            M::moneyColumn(tr("Total Amt"), &ReceiveLine::TotalAmount),
            M::qtyColumn(tr("New Qty On Hand"), &ReceiveLine::New),
            M::qtyColumn(tr("Old Qty On Hand"), &ReceiveLine::Old)});
@@ -27,6 +27,8 @@ TfrmArvoInventoryLedgerReceive::TfrmArvoInventoryLedgerReceive(tInventory& inven
     ui->edtOrderQty->setEnabled(false);
     connect(ui->edtReceiveQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerReceive::quantityLeft);
     previewOnLeave(ui->edtTotalAmount, true);
+    // Only a change the person makes: the field's own formatting is none.
+    connect(ui->edtTotalAmount, &QLineEdit::textEdited, this, [this] { amountTyped_ = true; });
     clearInputs();
 }
 
@@ -72,6 +74,7 @@ entry::PostedEntry TfrmArvoInventoryLedgerReceive::postNew(Timestamp at) {
 }
 
 void TfrmArvoInventoryLedgerReceive::clearInputs() {
+    amountTyped_ = false;
     ui->edtReceiveQty->setAsFloat(0);
     ui->edtTotalAmount->setAsFloat(0);
     ui->edtOrderQty->setAsFloat(0);
@@ -82,6 +85,7 @@ void TfrmArvoInventoryLedgerReceive::showLineInputs(const LedgerLine& l) {
     ui->edtReceiveQty->setAsFloat(r.ReceiveQ);
     ui->edtTotalAmount->setAsFloat(r.TotalAmount.toDouble());
     if (order_.active()) ui->edtOrderQty->setAsFloat(orderQtyOf(r.ItemID, r.Facility));
+    amountTyped_ = true;  // a line's amount is not recomputed behind the person's back
 }
 
 ValueSet TfrmArvoInventoryLedgerReceive::previewNew(const ValueSet& old) {
@@ -90,12 +94,13 @@ ValueSet TfrmArvoInventoryLedgerReceive::previewNew(const ValueSet& old) {
 }
 
 void TfrmArvoInventoryLedgerReceive::quantityLeft() {
-    preview();
-    if (!newValues() || viewMode()) return;
-    // The amount follows the quantity at the cost per unit now shown; an
-    // amount typed afterwards stays.
-    const Money amount = entry::shownCost(*newValues()).mulQty(ui->edtReceiveQty->AsFloat());
-    ui->edtTotalAmount->setAsFloat(amount.toDouble());
+    // The amount follows the quantity at the cost per unit the panel shows
+    // (the item's Default Cost while it has none) until the person types one.
+    if (!viewMode() && shownItem() && !amountTyped_) {
+        Money unit = entry::shownCost(oldValues());
+        if (unit == Money()) unit = shownItem()->defaultCost;
+        ui->edtTotalAmount->setAsFloat(unit.mulQty(ui->edtReceiveQty->AsFloat()).toDouble());
+    }
     preview();
 }
 

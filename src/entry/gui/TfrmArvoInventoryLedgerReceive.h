@@ -86,6 +86,7 @@ private:
 
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerReceive> ui;
     bool purchaseOrder_ = false;
+    bool amountTyped_ = false;  // the person typed the amount: it no longer follows the quantity
 };
 
 }  // namespace arvo

@@ -16,16 +16,24 @@ TfrmArvoInventoryLedgerSales::TfrmArvoInventoryLedgerSales(tInventory& inventory
     ui->setupUi(this);
     using M = EntryLinesModel;
     setUp(formWidgets(ui.get(), {ui->edtSalesQty, ui->edtSalesAmount}),
-          {M::itemColumn("ItemID", &SalesLine::ItemID), M::numberColumn("FacilityID", &SalesLine::FacilityID),
-           M::qtyColumn("SalesQty", &SalesLine::SalesQty), M::moneyColumn("SalesAmt", &SalesLine::SalesAmt),
-           M::qtyColumn("OldQty", &SalesLine::Old), M::qtyColumn("NewQty", &SalesLine::New)});
-    for (TBrellinEdit* e : {ui->edtSalesQty, ui->edtSalesAmount}) previewOnLeave(e, true);
+          {M::itemColumn(tr("Item"), &SalesLine::ItemID), itemNameColumn(tr("Item Name")),
+           M::numberColumn(tr("Facility"), &SalesLine::FacilityID), M::qtyColumn(tr("Sales Qty"), &SalesLine::SalesQty),
+           M::moneyColumn(tr("Sales Amt"), &SalesLine::SalesAmt), M::qtyColumn(tr("Old Qty"), &SalesLine::Old),
+           M::qtyColumn(tr("New Qty"), &SalesLine::New)});
+    previewOnLeave(ui->edtSalesAmount, true);
+    connect(ui->edtSalesQty, &TBrellinEdit::exited, this, &TfrmArvoInventoryLedgerSales::quantityLeft);
+    connect(ui->edtSalesQty, &TBrellinEdit::keyPressed, this, [this](QChar c) {
+        if (c == QChar('\r')) quantityLeft();
+    });
+    // Only a change the person makes: the field's own formatting is none.
+    connect(ui->edtSalesAmount, &QLineEdit::textEdited, this, [this] { amountTyped_ = true; });
     clearInputs();
 }
 
 TfrmArvoInventoryLedgerSales::~TfrmArvoInventoryLedgerSales() = default;
 
 void TfrmArvoInventoryLedgerSales::clearInputs() {
+    amountTyped_ = false;
     ui->edtSalesQty->setAsFloat(0);
     ui->edtSalesAmount->setAsFloat(0);
 }
@@ -34,6 +42,14 @@ void TfrmArvoInventoryLedgerSales::showLineInputs(const LedgerLine& l) {
     const auto& s = std::get<SalesLine>(l);
     ui->edtSalesQty->setAsFloat(s.SalesQty);
     ui->edtSalesAmount->setAsFloat(s.SalesAmt.toDouble());
+    amountTyped_ = true;  // a line's amount is not recomputed behind the person's back
+}
+
+void TfrmArvoInventoryLedgerSales::quantityLeft() {
+    // The amount follows the quantity at the item's Price 1 until the person types one.
+    if (!viewMode() && shownItem() && !amountTyped_)
+        ui->edtSalesAmount->setAsFloat(shownItem()->price1.mulQty(ui->edtSalesQty->AsFloat()).toDouble());
+    preview();
 }
 
 ValueSet TfrmArvoInventoryLedgerSales::previewNew(const ValueSet& old) {
@@ -46,7 +62,9 @@ entry::LineInput TfrmArvoInventoryLedgerSales::lineInput(double item, int facili
     s.FacilityID = facility;
     s.SalesQty = ui->edtSalesQty->AsFloat();
     s.SalesAmt = Money::fromDouble(ui->edtSalesAmount->AsFloat());
-    return {s};
+    entry::LineInput in;
+    in.line = s;
+    return in;
 }
 
 bool TfrmArvoInventoryLedgerSales::completeLine(LedgerLine& line) {

@@ -31,7 +31,10 @@ protected:
     std::optional<Printout> printout(const std::vector<costing::LedgerLine>& lines, Timestamp when) override;
 
 private:
+    void quantityLeft();
+
     std::unique_ptr<Ui::TfrmArvoInventoryLedgerSales> ui;
+    bool amountTyped_ = false;  // the person typed the amount: it no longer follows the quantity
 };
 
 }  // namespace arvo

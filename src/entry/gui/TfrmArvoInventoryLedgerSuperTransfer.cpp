@@ -19,7 +19,8 @@ TfrmArvoInventoryLedgerSuperTransfer::TfrmArvoInventoryLedgerSuperTransfer(tInve
     using M = EntryLinesModel;
     using T = SuperManualTransferLine;
     setUp(formWidgets(ui.get(), {ui->edtTransferQty, ui->edtCostPer}),
-          {M::itemColumn(tr("From Item ID"), &T::FromItemID), M::itemColumn(tr("To Item ID"), &T::ToItemID),
+          {M::itemColumn(tr("From Item ID"), &T::FromItemID), itemNameColumn(tr("From Item Name")),
+           M::itemColumn(tr("To Item ID"), &T::ToItemID), itemNameColumn(tr("To Item Name"), true),
            M::numberColumn(tr("Facility ID"), &T::FacilityID), M::qtyColumn(tr("Transfer Qty"), &T::TransferQty),
            M::qtyColumn(tr("From Old Qty"), &T::FromOld), M::qtyColumn(tr("From New Qty"), &T::FromNew),
            M::qtyColumn(tr("To Old Qty"), &T::ToOld), M::qtyColumn(tr("To New Qty"), &T::ToNew)});

@@ -18,11 +18,12 @@ TfrmArvoInventoryLedgerTransfer::TfrmArvoInventoryLedgerTransfer(tInventory& inv
     cost_ = new EnteredCost(ui->edtCostPer, this);
     using M = EntryLinesModel;
     setUp(formWidgets(ui.get(), {ui->edtTransferQty, ui->edtCostPer}),
-          {M::itemColumn("ItemID", &TransferLine::ItemID), M::numberColumn("FromFacility", &TransferLine::FromFacility),
-           M::numberColumn("ToFacility", &TransferLine::ToFacility),
-           M::qtyColumn("TransferQty", &TransferLine::TransferQty), M::qtyColumn("FromOldQty", &TransferLine::FromOld),
-           M::qtyColumn("FromNewQty", &TransferLine::FromNew), M::qtyColumn("ToOldQty", &TransferLine::ToOld),
-           M::qtyColumn("ToNewQty", &TransferLine::ToNew)});
+          {M::itemColumn(tr("Item"), &TransferLine::ItemID), itemNameColumn(tr("Item Name")),
+           M::numberColumn(tr("From Facility"), &TransferLine::FromFacility),
+           M::numberColumn(tr("To Facility"), &TransferLine::ToFacility),
+           M::qtyColumn(tr("Transfer Qty"), &TransferLine::TransferQty),
+           M::qtyColumn(tr("From Old Qty"), &TransferLine::FromOld), M::qtyColumn(tr("From New Qty"), &TransferLine::FromNew),
+           M::qtyColumn(tr("To Old Qty"), &TransferLine::ToOld), M::qtyColumn(tr("To New Qty"), &TransferLine::ToNew)});
     connect(ui->cbxToFacilityID, &QComboBox::currentIndexChanged, this, [this] {
         if (!settingTo_) showItem();
     });

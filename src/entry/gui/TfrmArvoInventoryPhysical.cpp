@@ -16,11 +16,12 @@ TfrmArvoInventoryPhysical::TfrmArvoInventoryPhysical(tInventory& inventory, Ledg
     cost_ = new EnteredCost(ui->edtCostPer, this);
     using M = EntryLinesModel;
     setUp(formWidgets(ui.get(), {ui->edtPhysicalCount, ui->edtCostPer}),
-          {M::itemColumn("ItemID", &PhysicalLine::ItemID), M::numberColumn("FacilityID", &PhysicalLine::FacilityID),
-           M::qtyColumn("OldQty", &PhysicalLine::Old), M::qtyColumn("NewQty", &PhysicalLine::New),
-           M::moneyColumn("NewTotalAvg", &PhysicalLine::New, &ValueSet::AmtAvg),
-           M::moneyColumn("NewTotalFifo", &PhysicalLine::New, &ValueSet::AmtFifo),
-           M::moneyColumn("NewTotalLifo", &PhysicalLine::New, &ValueSet::AmtLifo)});
+          {M::itemColumn(tr("Item"), &PhysicalLine::ItemID), itemNameColumn(tr("Item Name")),
+           M::numberColumn(tr("Facility"), &PhysicalLine::FacilityID), M::qtyColumn(tr("Old Qty"), &PhysicalLine::Old),
+           M::qtyColumn(tr("New Qty"), &PhysicalLine::New),
+           M::moneyColumn(tr("New Total Avg"), &PhysicalLine::New, &ValueSet::AmtAvg),
+           M::moneyColumn(tr("New Total FIFO"), &PhysicalLine::New, &ValueSet::AmtFifo),
+           M::moneyColumn(tr("New Total LIFO"), &PhysicalLine::New, &ValueSet::AmtLifo)});
     addAction(ui->actDifferenceReport);
     connect(ui->btnDifferenceReport, &QPushButton::clicked, this, &TfrmArvoInventoryPhysical::differenceReport);
     connect(ui->actDifferenceReport, &QAction::triggered, this, &TfrmArvoInventoryPhysical::differenceReport);

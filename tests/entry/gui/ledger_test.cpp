@@ -267,13 +267,14 @@ TEST(ReceiveWindow, PreviewsAddsAndPostsThroughTheLedger) {
         click(f.btnAdd);
         EXPECT_EQ(f.grdLines->model()->rowCount(), 1);
         auto* m = f.grdLines->model();
-        EXPECT_EQ(m->data(m->index(0, 2)).toString(), "10.0000");
-        EXPECT_EQ(m->data(m->index(0, 3)).toString(), "25.00");
-        EXPECT_EQ(m->data(m->index(0, 4)).toString(), "6.0000");
+        EXPECT_EQ(m->data(m->index(0, 2)).toString(), "Widget");
+        EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10.0000");
+        EXPECT_EQ(m->data(m->index(0, 4)).toString(), "25.00");
+        EXPECT_EQ(m->data(m->index(0, 5)).toString(), "6.0000");
         // The same item and facility again edits its line.
         receiveLine(d, "100", "12", "30");
         EXPECT_EQ(m->rowCount(), 1);
-        EXPECT_EQ(m->data(m->index(0, 2)).toString(), "12.0000");
+        EXPECT_EQ(m->data(m->index(0, 3)).toString(), "12.0000");
         // The other facility is another line.
         type(f.edtItemID, "100");
         f.cbxFacilityID->setFocus();
@@ -332,7 +333,7 @@ TEST(ReceiveWindow, AddChecksSpeakInTheirOrderAndCancelLeavesNoTrace) {
     EXPECT_EQ(s.texts(), (std::vector<std::string>{"Please enter Item ID", "Item Not Found, do you wish to add it?",
                                                    "Please enter Facility ID",
                                                    "Please enter Receive Quantity", "This item is dead or inactive",
-                                                   "Item not found in Table"}));
+                                                   "Item not found in Table", "Discard the lines of this entry?"}));
     EXPECT_EQ(s.entries(), before);
     EXPECT_EQ(s.qty(200, 1), 0);
 }
@@ -380,8 +381,9 @@ TEST(ReceiveWindow, AFailedPostingIsShownAndTheEntryStaysInTheWindow) {
     });
     click(l.ui()->btnReceive);
     EXPECT_TRUE(stayed);
-    ASSERT_EQ(s.texts().size(), 1u);
+    ASSERT_EQ(s.texts().size(), 2u);
     EXPECT_NE(s.texts()[0].find("does not exist at facility 1"), std::string::npos) << s.texts()[0];
+    EXPECT_EQ(s.texts()[1], "Discard the lines of this entry?");
     EXPECT_EQ(s.entries(), before);
     EXPECT_EQ(s.qty(100, 1), -4);  // the line before the bad one was not kept either
 }
@@ -429,7 +431,7 @@ TEST(EntryWindows, PrintPreviewShowsTheEntrysLinesDatedByTheEntry) {
     });
     click(l.ui()->btnView);
     EXPECT_EQ(l.opened.back(), "Sales Report - Print Preview");
-    EXPECT_TRUE(s.texts().empty()) << s.texts().front();
+    EXPECT_EQ(s.texts(), std::vector<std::string>{"Discard the lines of this entry?"});
 }
 
 TEST(LedgerWindow, ABackDatedEntryAsksSetsTheMarkerAndClosingInsists) {
