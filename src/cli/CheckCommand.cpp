@@ -6,6 +6,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "costing/Check.h"
 #include "platform/Frontend.h"
 
@@ -19,6 +20,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     cmd->add_flag("--full", *full, "Also compare every index with its table (slower)");
     cmd->callback([&ctx, full] {
         tInventory& inv = ctx.inventory(/*writes=*/false);
+        const auto state = readOneState(inv);
         std::unique_ptr<Progress> bar = makeProgress("Checking the data set", 0, 10);
         costing::CheckOptions options;
         options.full = *full;

@@ -6,6 +6,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "costing/StateDump.h"
 
 namespace arvo::cli {
@@ -18,6 +19,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     dump->add_flag("--json", *json, "As JSON (the only form there is)")->required();
     dump->callback([&ctx] {
         tInventory& inv = ctx.inventory(/*writes=*/false);
+        const auto state = readOneState(inv);
         costing::DumpTotals totals{inv.FIFOValue, inv.LIFOValue, inv.AVGValue};
         if (!std::filesystem::exists(inv.session().file())) {
             // A data directory that was never used: an empty state.

@@ -9,6 +9,7 @@
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "platform/DateTime.h"
 #include "report/StockReports.h"
 
@@ -40,6 +41,7 @@ template <typename F>
 void withDatabase(Context& ctx, F&& f) {
     tInventory& inv = ctx.inventory(/*writes=*/false);
     if (std::filesystem::exists(inv.session().file())) {
+        const auto state = readOneState(inv);
         f(inv.session().db());
     } else {
         auto empty = db::Database::memory();
@@ -102,8 +104,10 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         if (val->count("--facility")) facility = v->facility;
         const tInventory& inv = ctx.inventory(/*writes=*/false);
         const Costing c = costingSystem();
-        const Money running = c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
         withDatabase(ctx, [&](db::Database& db) {
+            // The running values as the state read holds them.
+            const Money running =
+                c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
             produce(report::ValuationReport::build(db, c, facility, running), v->out, ctx);
         });
     });

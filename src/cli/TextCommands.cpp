@@ -9,6 +9,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "textio/MasterData.h"
 
 namespace arvo::cli {
@@ -85,6 +86,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         if (!out->fields.empty())
             textio::selectFieldsByName(textio::exportTableDef(e), splitList(out->fields), o.fields, o.fields2);
         PrintedResults results;
+        const auto state = readOneState(ctx.inventory(/*writes=*/false));
         textio::MasterResult r = textio::ExportMasterData(ctx.inventory(/*writes=*/false).session(), e, o, results);
         if (r.outcome == textio::Outcome::Completed)
             std::cout << r.rows << " rows written to " << r.file.string() << '\n';
