@@ -1420,7 +1420,10 @@ INSTANTIATE_TEST_SUITE_P(
                       t.entry(EntryType::Receive, {receive(3, "6.00", CrateKid, 2)}, T::at(10));
                       t.entry(EntryType::Sales, {sale(2, CrateKid, 2)}, T::at(20));
                       t.entry(EntryType::Physical, {physical(4, M("1.50"), Crate, 2)}, T::at(25));
-                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                      // Not low when the receipt below is posted: only its
+                      // replay replenishes the kid.
+                      t.entry(EntryType::Receive, {receive(5, "10.00", CrateKid, 2)}, T::at(40));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(50));
                   },
                   [](T& t) { t.entry(EntryType::Receive, {receive(2, "4.00", Crate, 1)}, T::at(30)); },
                   {CrateKid, 2},
@@ -1536,12 +1539,13 @@ INSTANTIATE_TEST_SUITE_P(
                        t.db().exec("DELETE FROM RecalculationItems");
                        return std::int64_t{-1};
                    }},
-        // Raised with a time only; the next back-dated entry records its own
-        // items, which are not all that is pending.
+        // Raised by a version that kept no items; the next back-dated entry
+        // records its own, which are not all that is pending.
         MarkerCase{"MarkerWithoutItemsThenABackDatedEntryWithItems",
                    [](MT& t) {
                        t.post(EntryType::Receive, {receive(4, "4.00", A, 1)}, MT::at(55));
                        raiseRecalculation(t.db(), MT::at(55));
+                       t.db().exec("DROP TABLE RecalculationItems");
                        t.entry(EntryType::Receive, {receive(2, "2.00", B, 2)}, MT::at(155));
                        return std::int64_t{-1};
                    }},
