@@ -6,6 +6,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "costing/Check.h"
 #include "platform/Frontend.h"
 
@@ -40,6 +41,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
             ctx.exitCode = Failure;
             return;
         }
+        const auto state = readOneState(inv);
         std::unique_ptr<Progress> bar = makeProgress("Checking the data set", 0, 10);
         costing::CheckOptions options;
         options.full = *full;

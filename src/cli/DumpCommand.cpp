@@ -6,6 +6,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "costing/StateDump.h"
 
 namespace arvo::cli {
@@ -20,6 +21,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
     // after this function has returned.
     dump->callback([&ctx, json] {
         tInventory& inv = ctx.inventory(/*writes=*/false);
+        const auto state = readOneState(inv);
         costing::DumpTotals totals{inv.FIFOValue, inv.LIFOValue, inv.AVGValue};
         if (!std::filesystem::exists(inv.session().file())) {
             // A data directory that was never used: an empty state.

@@ -15,6 +15,7 @@
 #include "config/OutputGuard.h"
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "platform/DateTime.h"
 #include "report/StockReports.h"
 #include "report/UsageReports.h"
@@ -47,6 +48,7 @@ template <typename F>
 void withDatabase(Context& ctx, F&& f) {
     tInventory& inv = ctx.inventory(/*writes=*/false);
     if (std::filesystem::exists(inv.session().file())) {
+        const auto state = readOneState(inv);
         f(inv.session().db());
     } else {
         auto empty = db::Database::memory();
@@ -153,10 +155,12 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         if (val->count("--facility")) facility = v->facility;
         const tInventory& inv = ctx.inventory(/*writes=*/false);
         const Costing c = costingSystem();
-        const Money running = c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
         withDatabase(ctx, [&](db::Database& db) {
             if (facility && !facilityExists(db, *facility))
                 throw std::runtime_error("There is no facility " + std::to_string(*facility) + ".");
+            // The running values as the state read holds them.
+            const Money running =
+                c == Costing::LIFO ? inv.LIFOValue : c == Costing::Average ? inv.AVGValue : inv.FIFOValue;
             produce(report::ValuationReport::build(db, c, facility, running), v->out, ctx);
         });
     });

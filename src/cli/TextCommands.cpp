@@ -12,6 +12,7 @@
 
 #include "app/Inventory.h"
 #include "cli/Cli.h"
+#include "cli/ReadSnapshot.h"
 #include "textio/MasterData.h"
 
 namespace arvo::cli {
@@ -121,6 +122,7 @@ const CommandRegistration reg([](CLI::App& app, Context& ctx) {
         if (!out->fields.empty())
             textio::selectFieldsByName(textio::exportTableDef(e), splitList(out->fields), o.fields, o.fields2);
         PrintedResults results(toStdout ? std::cerr : std::cout);
+        const auto state = readOneState(ctx.inventory(/*writes=*/false));
         textio::MasterResult r = textio::ExportMasterData(ctx.inventory(/*writes=*/false).session(), e, o, results);
         if (r.outcome != textio::Outcome::Completed) return;
         if (!toStdout) {

@@ -8,22 +8,39 @@
 //   index with its table);
 // - every existing catalogue table and layer table has the layout the table
 //   check would give it (tables not made yet are created on first use and
-//   are no fault);
-// - no cost layer has a quantity of 0 or less;
+//   are no fault); no table has a trigger but the journal triggers of the
+//   snapshot generations, each exactly as it is made;
+// - no cost layer has a quantity of 0 or less, and each layer's unit cost
+//   is its own: its amount over its quantity as made, or (once used in part)
+//   what makes its amount for what is left;
 // - per item, facility and method, with stock on hand: the layers'
 //   quantities sum to the quantity on hand and their amounts to the item's
 //   total, within the rounding the layer arithmetic allows since the item's
 //   stock last rose from none (an arrival into no stock starts the totals
 //   afresh from the new layers, so until the next movement they agree
 //   exactly), or over its whole history while a recalculation is pending;
-// - the stored running values equal the sums of the items' totals;
+// - the stored running values equal the sums of the items' totals (and are
+//   stored at all once an item is worth something);
 // - every ledger line belongs to an existing entry of its own kind;
 // - no two entries share a date and time;
 // - unless a recalculation is pending: each item's movements in time order
 //   (lines in posting order, automatic transfers after the lines of the
-//   same moment) chain, every Old set equal to the New set before it, and
-//   the last New set is the item as stored; and every snapshot generation
-//   still describes the ledger position it records.
+//   same moment) chain from empty, every Old set equal to the New set
+//   before it, and the last New set is the item as stored; each line's New
+//   quantity is its Old one moved by the line's quantity (a count and a
+//   super transfer's receiving side excepted), and a receipt's amount is
+//   what it added to the three totals (into no stock: what they start
+//   from; into a shortage it is left to the layers); every snapshot
+//   generation still describes the ledger position it records, and each
+//   one a replay may start from, taken back in memory through its journal,
+//   holds layers for what the items held after its newest entry.
+//
+// It reads inside one read transaction, so a writer committing meanwhile
+// is not seen half.
+//
+// Cost beyond reading every table once: a division and a multiplication per
+// layer; per generation a replay may start from, a pass over the layer rows
+// in memory and over the journal rows after its mark.
 //
 // Legitimate breaks of the chain that are not reported: a transfer line
 // whose other item no longer exists (a replay passes such a line over, so

@@ -14,8 +14,10 @@ LineKind describe() {
     for (size_t s = 0; s < K::sides.size(); ++s) {
         const auto& side = K::sides[s];
         const auto& [before, after] = detail::sideFields<L>()[s];
-        k.sides.push_back({side.item.name, side.facility.name, side.prefix, before, after});
+        k.sides.push_back({side.item.name, side.facility.name, side.prefix, before, after, side.direction});
     }
+    k.quantity = K::quantity;
+    k.amountIn = K::amountIn;
     k.postedColumns = std::string("LedgerID, ") + K::key.name;
     std::apply([&](const auto&... f) { ((f.posted ? void(k.postedColumns += std::string(", ") + f.name) : void()), ...); },
                K::fields);

@@ -52,6 +52,10 @@ struct Side {
     const char* prefix;  // of the value set fields: "", "From" or "To"
     ValueSet L::*before;  // "Old"
     ValueSet L::*after;   // "New"
+    // How the line's quantity moves this item's stock: +1 adds it, -1 takes
+    // it away, 0 says nothing (a count; a super transfer's destination,
+    // which receives the quantity in its own pack size).
+    int direction = 0;
 };
 
 template <class L>
@@ -70,7 +74,9 @@ struct Layout<ReceiveLine> {
     static constexpr auto item = column("ItemID", &L::ItemID);
     static constexpr auto fields =
         std::tuple{facility, item, column("ReceiveQ", &L::ReceiveQ), column("TotalAmount", &L::TotalAmount)};
-    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New}}};
+    static constexpr const char* quantity = "ReceiveQ";
+    static constexpr const char* amountIn = "TotalAmount";
+    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New, +1}}};
     static constexpr auto order = std::tuple{facility, item};
     static constexpr bool countIsInput = false;
 };
@@ -88,7 +94,9 @@ struct Layout<SalesLine> {
     static constexpr auto item = column("ItemID", &L::ItemID);
     static constexpr auto fields =
         std::tuple{facility, item, column("SalesQty", &L::SalesQty), column("SalesAmt", &L::SalesAmt, false)};
-    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New}}};
+    static constexpr const char* quantity = "SalesQty";
+    static constexpr const char* amountIn = nullptr;
+    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New, -1}}};
     static constexpr auto order = std::tuple{facility, item};
     static constexpr bool countIsInput = false;
 };
@@ -107,7 +115,9 @@ struct Layout<AdjustLine> {
     static constexpr auto fields =
         std::tuple{facility, item, column("Reason", &L::Reason, false), column("AdjustQ", &L::AdjustQ),
                    column("CostPer", &L::CostPer), column("Amount", &L::Amount, false)};
-    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New}}};
+    static constexpr const char* quantity = "AdjustQ";  // signed
+    static constexpr const char* amountIn = nullptr;
+    static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New, +1}}};
     static constexpr auto order = std::tuple{facility, item};
     static constexpr bool countIsInput = false;
 };
@@ -126,6 +136,8 @@ struct Layout<PhysicalLine> {
     static constexpr auto facility = column("FacilityID", &L::FacilityID);
     static constexpr auto item = column("ItemID", &L::ItemID);
     static constexpr auto fields = std::tuple{item, facility, column("CostPer", &L::CostPer)};
+    static constexpr const char* quantity = nullptr;
+    static constexpr const char* amountIn = nullptr;
     static constexpr std::array<Side<L>, 1> sides{{{item, facility, "", &L::Old, &L::New}}};
     static constexpr auto order = std::tuple{facility, item};
     static constexpr bool countIsInput = true;
@@ -145,8 +157,10 @@ struct Layout<TransferLine> {
     static constexpr auto item = column("ItemID", &L::ItemID);
     static constexpr auto fields =
         std::tuple{from, to, item, column("TransferQty", &L::TransferQty), column("CostPer", &L::CostPer)};
-    static constexpr std::array<Side<L>, 2> sides{{{item, from, "From", &L::FromOld, &L::FromNew},
-                                                   {item, to, "To", &L::ToOld, &L::ToNew}}};
+    static constexpr const char* quantity = "TransferQty";
+    static constexpr const char* amountIn = nullptr;
+    static constexpr std::array<Side<L>, 2> sides{{{item, from, "From", &L::FromOld, &L::FromNew, -1},
+                                                   {item, to, "To", &L::ToOld, &L::ToNew, +1}}};
     static constexpr auto order = std::tuple{from, to, item};
     static constexpr bool countIsInput = false;
 };
@@ -171,7 +185,9 @@ struct Layout<SuperManualTransferLine> {
                                               column("ItemID", &L::ItemID),
                                               column("TransferQty", &L::TransferQty),
                                               column("CostPer", &L::CostPer)};
-    static constexpr std::array<Side<L>, 2> sides{{{fromItem, facility, "From", &L::FromOld, &L::FromNew},
+    static constexpr const char* quantity = "TransferQty";  // in units of the from item
+    static constexpr const char* amountIn = nullptr;
+    static constexpr std::array<Side<L>, 2> sides{{{fromItem, facility, "From", &L::FromOld, &L::FromNew, -1},
                                                    {toItem, facility, "To", &L::ToOld, &L::ToNew}}};
     static constexpr auto order = std::tuple{facility, fromItem, toItem};
     static constexpr bool countIsInput = false;
@@ -185,6 +201,7 @@ struct SideInfo {
     const char* prefix;
     const rows::ValueFields* before;  // the field names of its Old set
     const rows::ValueFields* after;   // and of its New set
+    int direction;                    // as Side::direction
 };
 
 struct LineKind {
@@ -200,6 +217,10 @@ struct LineKind {
     // The columns a posting reads, as the read-ahead selects them: LedgerID,
     // the key, the posted fields and, for a count, the counted quantity.
     std::string postedColumns;
+    // The quantity the line moves (null for a count), and the money it
+    // brings into the item's values (a receipt's cost; null for the others).
+    const char* quantity = nullptr;
+    const char* amountIn = nullptr;
 
     // The posting order as four terms of alias's columns: the order fields
     // and the key, padded with 0.

@@ -86,23 +86,36 @@ void Snapshots::ensureJournal(Database& db, const store::TableDef& def) {
     }
     db::Transaction tx(db);
     createBookkeeping(db);
+    std::string cols;
+    for (const auto& f : def.fields) cols += ", " + Database::quote(f.name);
+    // Untyped columns keep every value exactly as the table held it.
+    db.exec("CREATE TABLE IF NOT EXISTS " + Database::quote(journal) +
+            " (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Op INTEGER NOT NULL" + cols + ")");
+    const std::string create = "CREATE TRIGGER ";
+    for (const auto& [name, sql] : journalTriggers(def))
+        db.exec(create + "IF NOT EXISTS " + sql.substr(create.size()));
+    tx.commit();
+}
+
+std::string Snapshots::journalOf(const std::string& table) { return journalName(table); }
+
+std::vector<std::pair<std::string, std::string>> Snapshots::journalTriggers(const store::TableDef& def) {
     std::string cols, olds;
     for (const auto& f : def.fields) {
         cols += ", " + Database::quote(f.name);
         olds += ", OLD." + Database::quote(f.name);
     }
-    // Untyped columns keep every value exactly as the table held it.
-    db.exec("CREATE TABLE IF NOT EXISTS " + Database::quote(journal) +
-            " (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Op INTEGER NOT NULL" + cols + ")");
+    const std::string upd = def.name + ".SnapshotUpdate";
+    const std::string del = def.name + ".SnapshotDelete";
     const std::string when = " WHEN OLD." + Database::quote(keyField(def).name) +
                              " <= (SELECT HighWater FROM CostingSnapshotCurrent WHERE TableName = " +
                              sqlLiteral(def.name) + ")";
-    const std::string body = " BEGIN INSERT INTO " + Database::quote(journal) + " (Op" + cols + ") VALUES (";
-    db.exec("CREATE TRIGGER IF NOT EXISTS " + Database::quote(upd) + " AFTER UPDATE ON " + def.quotedName() +
-            when + body + "1" + olds + "); END");
-    db.exec("CREATE TRIGGER IF NOT EXISTS " + Database::quote(del) + " AFTER DELETE ON " + def.quotedName() +
-            when + body + "2" + olds + "); END");
-    tx.commit();
+    const std::string body =
+        " BEGIN INSERT INTO " + Database::quote(journalName(def.name)) + " (Op" + cols + ") VALUES (";
+    return {{upd, "CREATE TRIGGER " + Database::quote(upd) + " AFTER UPDATE ON " + def.quotedName() + when + body +
+                      "1" + olds + "); END"},
+            {del, "CREATE TRIGGER " + Database::quote(del) + " AFTER DELETE ON " + def.quotedName() + when + body +
+                      "2" + olds + "); END"}};
 }
 
 void Snapshots::ensureBookkeeping() { createBookkeeping(db_); }

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Database.h"
@@ -63,6 +64,11 @@ public:
     // Makes sure the table's journal and triggers exist (cheap when they do).
     // Every writer of a journaled table calls it after creating the table.
     static void ensureJournal(db::Database& db, const store::TableDef& def);
+    // The journal of a journaled table, and the triggers that fill it as the
+    // schema holds them (name, CREATE TRIGGER statement): a trigger changed
+    // or dropped would let a later revert give wrong layers.
+    static std::string journalOf(const std::string& table);
+    static std::vector<std::pair<std::string, std::string>> journalTriggers(const store::TableDef& def);
 
     // Rolls the generations: a new newest generation holding the current
     // state; the fifth newest is dropped. TakeSnapShots of every facility's

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -154,12 +155,17 @@ public:
 
     // The connection's WAL hook: runs after every commit.
     static int afterCommit(void* self, sqlite3* db, const char* schema, int pages) {
-        if (pages >= kCheckpointPagesNow)
+        auto* c = static_cast<Checkpointer*>(self);
+        if (pages >= kCheckpointPagesNow) {
             sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        else if (pages >= kCheckpointPages)
-            static_cast<Checkpointer*>(self)->request();
+            ++c->inlineRuns_;
+        } else if (pages >= kCheckpointPages) {
+            c->request();
+        }
         return SQLITE_OK;
     }
+
+    CheckpointCounts counts() const { return {inlineRuns_.load(), backgroundRuns_.load()}; }
 
 private:
     void request() {
@@ -193,6 +199,7 @@ private:
                 sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
             }
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            ++backgroundRuns_;
         }
         sqlite3_close_v2(db);
     }
@@ -203,6 +210,7 @@ private:
     bool requested_ = false;
     bool stop_ = false;
     std::thread thread_;
+    std::atomic<std::int64_t> inlineRuns_{0}, backgroundRuns_{0};
 };
 
 void Database::CheckpointerDeleter::operator()(Checkpointer* c) const { delete c; }
@@ -273,6 +281,10 @@ std::optional<Value> Database::scalar(std::string_view sql) {
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
 int Database::changes() const { return sqlite3_changes(db_.get()); }
+Database::CheckpointCounts Database::checkpoints() const {
+    return checkpointer_ ? checkpointer_->counts() : CheckpointCounts{};
+}
+
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
 bool Database::tableExists(std::string_view name) {
@@ -325,6 +337,37 @@ void Transaction::commit() {
         db_.exec("RELEASE arvo_sp" + std::to_string(level_));
     done_ = true;
     db_.depth_ = level_;
+}
+
+// ---- ReadTransaction
+
+ReadTransaction::ReadTransaction(Database& db) : db_(db) {
+    if (db_.depth_ > 0 || db_.inTransaction()) return;
+    db_.exec("BEGIN DEFERRED");
+    try {
+        // The state is fixed by the first read, not by BEGIN.
+        db_.exec("SELECT count(*) FROM sqlite_schema");
+    } catch (...) {
+        db_.exec("ROLLBACK");
+        throw;
+    }
+    own_ = true;
+    ++db_.depth_;
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (!own_) return;
+    db_.depth_ = 0;
+    // Ending a read transaction must not throw from a destructor; should
+    // COMMIT fail, SQLite ends it when the connection closes.
+    try {
+        db_.exec("COMMIT");
+    } catch (...) {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
 }
 
 }  // namespace arvo::db

@@ -140,6 +140,15 @@ public:
     const std::filesystem::path& path() const { return path_; }
     sqlite3* handle() const { return db_.get(); }
 
+    // Checkpoints run for this connection's commits so far: by the
+    // committing connection itself (the WAL past kCheckpointPagesNow) and on
+    // the background thread.
+    struct CheckpointCounts {
+        std::int64_t inlineRuns = 0;
+        std::int64_t backgroundRuns = 0;
+    };
+    CheckpointCounts checkpoints() const;
+
     // Table or index exists in the main schema.
     bool tableExists(std::string_view name);
 
@@ -160,8 +169,9 @@ private:
     // Declared after db_, so it stops before the connection closes.
     std::unique_ptr<Checkpointer, CheckpointerDeleter> checkpointer_;
     std::filesystem::path path_;
-    int depth_ = 0;  // transaction nesting, kept by Transaction
+    int depth_ = 0;  // transaction nesting, kept by Transaction and ReadTransaction
     friend class Transaction;
+    friend class ReadTransaction;
 };
 
 class Transaction {
@@ -176,6 +186,24 @@ private:
     Database& db_;
     int level_;
     bool done_ = false;
+};
+
+// A read transaction, for a reader that reads in several statements: from
+// its start to its end every statement reads the one committed state it
+// began on (with the WAL, a writer committing meanwhile is not seen, and it
+// is not kept waiting). Inside a transaction of the caller's it adds
+// nothing: that one holds its state already. Transactions opened inside it
+// become savepoints, as inside any other.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ~ReadTransaction();
+
+private:
+    Database& db_;
+    bool own_ = false;
 };
 
 }  // namespace arvo::db

@@ -1,6 +1,9 @@
 // Faults a store owner once saw in the valuations, each shown by the
 // smallest ledger that has it, and the consistency check finding damage in a
 // stored data set.
+#include <atomic>
+#include <thread>
+
 #include "CostingFixture.h"
 #include "costing/Check.h"
 #include "costing/Recalculate.h"
@@ -31,6 +34,16 @@ TransferLine transfer(double q, int from, int to) {
     l.ItemID = I;
     l.FromFacility = from;
     l.ToFacility = to;
+    l.TransferQty = q;
+    l.CostPer = M("1.00");
+    return l;
+}
+
+SuperManualTransferLine superTransfer(double q, double from, double to) {
+    SuperManualTransferLine l;
+    l.FacilityID = F;
+    l.FromItemID = from;
+    l.ToItemID = to;
     l.TransferQty = q;
     l.CostPer = M("1.00");
     return l;
@@ -182,6 +195,7 @@ void PrintTo(const DustCase& c, std::ostream* os) { *os << c.name; }
 
 class DustLayerTest : public CorrectnessTest, public ::testing::WithParamInterface<DustCase> {
 public:
+    using CorrectnessTest::addItem;
     using CorrectnessTest::db;
     using CorrectnessTest::post;
 };
@@ -249,6 +263,18 @@ INSTANTIATE_TEST_SUITE_P(
                          .bind(1, I)
                          .run();
                      d.post(EntryType::Transfer, {transfer(3, F, 2)});
+                 }},
+        // The same under a transfer between items: it walks on past it too.
+        DustCase{"DustLayerLeftByOlderDataBeforeASuperTransfer",
+                 [](CorrectnessTest& t) {
+                     auto& d = static_cast<DustLayerTest&>(t);
+                     d.addItem(F, 1002, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+                     d.post(EntryType::Receive, {receive(5, "12.50")});
+                     d.db().prepare("INSERT INTO \"1.FIFOHistory\" (HistoryID, ItemID, Quantity, Amount, CostPerUnit) "
+                                    "VALUES (-1, ?1, 1e-16, 0, 0)")
+                         .bind(1, I)
+                         .run();
+                     d.post(EntryType::SuperManualTransfer, {superTransfer(3, I, 1002)});
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -433,12 +459,16 @@ void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class CheckTest : public CorrectnessTest, public ::testing::WithParamInterface<Damage> {
 protected:
+    // With a snapshot generation after the fourth entry, and a sale after
+    // it that uses a layer up and another in part (journaled).
     void ledgerOfAFewEntries() {
         addItem(2, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
         post(EntryType::Receive, {receive(10, "25.00")});
         post(EntryType::Sales, {sale(3.5)});
         post(EntryType::Transfer, {transfer(2, F, 2)});
         post(EntryType::Receive, {receive(4, "9.00")});
+        Recalculation(*inv, *ledger).TakeSnapShots();
+        post(EntryType::Sales, {sale(6)});
         inv->saveTotals();
     }
 };
@@ -484,8 +514,87 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"OldSetChanged", "UPDATE tInventoryLedgerSalesList SET OldQty = 9", "tInventoryLedgerSalesList",
                "LedgerID 2"},
         Damage{"RunningValueChanged", "UPDATE tInventory SET FIFOValue = FIFOValue + 1", "tInventory",
-               "FIFOValue"}),
+               "FIFOValue"},
+        Damage{"RunningValuesRowDeleted", "DELETE FROM tInventory", "tInventory", "(running values)"},
+        Damage{"AverageAmountOfALineChanged",
+               "UPDATE tInventoryLedgerSalesList SET NewAmtAvg = NewAmtAvg + 1 WHERE LedgerID = 2",
+               "tInventoryLedgerTransferList", "LedgerID 3"},
+        Damage{"LayerCostPerUnitChanged", "UPDATE \"1.FIFOHistory\" SET CostPerUnit = CostPerUnit + 1",
+               "1.FIFOHistory", "HistoryID"},
+        // The next line then chains from a quantity nothing put there.
+        Damage{"FirstReceiptDeleted", "DELETE FROM tInventoryLedgerReceiveList WHERE LedgerID = 1",
+               "tInventoryLedgerSalesList", "LedgerID 2"},
+        Damage{"LineQuantityChanged", "UPDATE tInventoryLedgerSalesList SET SalesQty = 2.5 WHERE LedgerID = 2",
+               "tInventoryLedgerSalesList", "LedgerID 2"},
+        Damage{"TransferQuantityChanged", "UPDATE tInventoryLedgerTransferList SET TransferQty = 1",
+               "tInventoryLedgerTransferList", "LedgerID 3"},
+        Damage{"ReceiptAmountChanged",
+               "UPDATE tInventoryLedgerReceiveList SET TotalAmount = TotalAmount + 10000 WHERE LedgerID = 4",
+               "tInventoryLedgerReceiveList", "LedgerID 4"},
+        Damage{"GenerationAltered", "UPDATE CostingSnapshotGeneration SET NewestDateTime = NewestDateTime + 1",
+               "CostingSnapshotGeneration", "GenerationID"},
+        Damage{"JournalRowAltered", "UPDATE \"1.FIFOHistory.SnapshotJournal\" SET Quantity = Quantity + 1",
+               "1.FIFOHistory", "GenerationID"},
+        Damage{"MarkAltered",
+               "UPDATE CostingSnapshotMark SET HighWater = HighWater - 1 WHERE TableName = '1.FIFOHistory'",
+               "1.FIFOHistory", "GenerationID"},
+        Damage{"JournalTriggerAltered",
+               "DROP TRIGGER \"1.FIFOHistory.SnapshotUpdate\"; CREATE TRIGGER \"1.FIFOHistory.SnapshotUpdate\" "
+               "AFTER UPDATE ON \"1.FIFOHistory\" BEGIN SELECT 1; END",
+               "1.FIFOHistory", "(trigger 1.FIFOHistory.SnapshotUpdate)"},
+        Damage{"JournalTriggerDropped", "DROP TRIGGER \"1.LIFOHistory.SnapshotDelete\"", "1.LIFOHistory",
+               "(trigger 1.LIFOHistory.SnapshotDelete)"},
+        Damage{"TriggerAdded",
+               "CREATE TRIGGER Planted AFTER UPDATE ON tInventoryItemList BEGIN SELECT 1; END",
+               "tInventoryItemList", "(trigger Planted)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The check reads one committed state: beside a writer posting (half of it
+// back-dated) and recalculating now and then, it never finds a layer, a
+// total or a running value that one commit wrote and another not yet.
+TEST_F(CorrectnessTest, TheCheckBesideAWriterFindsNothing) {
+    addItem(2, I, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    post(EntryType::Receive, {receive(50, "125.00")});
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        tInventory mine;
+        LedgerService ledger2(mine);
+        Recalculation recalc(mine, ledger2);
+        const Timestamp t0 = makeTimestamp(2024, 2, 1);
+        try {
+            for (int n = 1; n <= 40; ++n) {
+                // Every other entry goes in before the one posted last.
+                const Timestamp at = t0 + 60'000 * (n % 2 ? 2 * n : 2 * n - 3);
+                const EntryType type = n % 4 == 0 ? EntryType::Transfer
+                                       : n % 3 == 0 ? EntryType::Receive
+                                                    : EntryType::Sales;
+                // Entered and posted in one step, as every front end does.
+                db::Transaction tx(mine.session().db());
+                auto h = ledger2.createEntry(type, std::nullopt, at);
+                if (type == EntryType::Transfer) ledger2.addLine(h.LedgerID, transfer(1, F, 2));
+                else if (type == EntryType::Receive) ledger2.addLine(h.LedgerID, receive(2, "5.02"));
+                else ledger2.addLine(h.LedgerID, sale(0.5));
+                commitAndMark(ledger2, h.LedgerID);
+                tx.commit();
+                if (n % 10 == 0) recalc.recalculatePending();
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        done = true;
+    });
+    int runs = 0;
+    std::vector<Violation> seen;
+    while (!done || runs == 0) {
+        CheckReport r = checkDataSet(db());
+        ++runs;
+        if (seen.empty()) seen = r.violations;
+    }
+    writer.join();
+    for (const auto& v : seen)
+        ADD_FAILURE() << v.table << " [" << v.key << "] expected " << v.expected << ", found " << v.found;
+    EXPECT_GT(runs, 1);
+}
 
 TEST_F(CorrectnessTest, TheLayerToleranceCoversRoundingButNotACent) {
     // Three units for 10.00 cost 3.3333 each: selling one at a time leaves

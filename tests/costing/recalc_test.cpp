@@ -1012,6 +1012,11 @@ namespace {
 // six-pack that feeds a single (a ReOrderFromID chain), kids of one super
 // item per facility.
 constexpr double Case2 = 300, Six2 = 301, Single2 = 302;
+// Links that the families above always give together, apart: an item
+// replenished from a plain item outside any super family (its source is
+// changed now and then), and a crate whose one kid lives at facility 2 only
+// while the crate itself is a kid at facility 1.
+constexpr double Loose = 303, Crate3 = 304, CrateKid3 = 305;
 
 class ScopedFixture : public FamilyTest {
 public:
@@ -1034,7 +1039,24 @@ public:
                 r.ReOrderFromID = Six2;
             });
             for (double id : {Case2, Six2, Single2}) addKid(10 + f, id, f);
+            addItem(f, Loose, [](store::tInventoryItem& r) {
+                r.SalesUnit = 1;
+                r.ReOrderPoint = 1;
+                r.ReOrderQty = 2;
+                r.LowPoint = true;
+                r.ReOrderFromID = B;
+            });
+            addItem(f, Crate3, [](store::tInventoryItem& r) { r.SalesUnit = 6; });
         }
+        addItem(2, CrateKid3, [](store::tInventoryItem& r) {
+            r.SalesUnit = 1;
+            r.ReOrderPoint = 1;
+            r.ReOrderQty = 6;
+            r.LowPoint = true;
+            r.ReOrderFromID = Crate3;
+        });
+        addKid(20, Crate3, 1);
+        addKid(20, CrateKid3, 2);
     }
     int itemCount() {
         auto v = db().scalar("SELECT count(*) FROM tInventoryItemList");
@@ -1082,16 +1104,18 @@ public:
     // One random entry's lines over both families and the plain items.
     std::pair<EntryType, std::vector<LedgerLine>> randomLines(std::mt19937& rng) {
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const double ids[] = {A, B, Z, Case, Single, Six, Case2, Six2, Single2};
+        const double ids[] = {A, B, Z, Case, Single, Six, Case2, Six2, Single2, Loose, Crate3, CrateKid3};
         const double quantities[] = {0.1, 0.3, 1.2, 2.05, 0.0001, 2.00006, 3, 7};
         const char* amounts[] = {"7.00", "0.0003", "13.3333", "2.05", "40"};
-        auto fac = [&]() { return 1 + pick(3); };
         const int kind = pick(12);
         std::vector<LedgerLine> lines;
         EntryType type = EntryType::Receive;
         const int count = 1 + pick(3);
         for (int k = 0; k < count; ++k) {
-            const double id = ids[pick(9)];
+            double id = ids[pick(12)];
+            // The crate's kid is kept at facility 2 only.
+            auto fac = [&]() { return id == CrateKid3 ? 2 : 1 + pick(3); };
+            if (id == CrateKid3 && (kind == 7 || kind == 8)) id = Loose;
             const double qty = quantities[pick(8)];
             switch (kind) {
             case 0: case 1: case 2:
@@ -1118,7 +1142,8 @@ public:
                 break;
             default:
                 type = EntryType::SuperManualTransfer;
-                if (pick(2)) lines.push_back(superTransfer(qty / 4, M("3.00"), Case, pick(2) ? Single : Six, fac()));
+                if (id == CrateKid3) lines.push_back(superTransfer(qty / 6, M("3.00"), Crate3, CrateKid3, 2));
+                else if (pick(2)) lines.push_back(superTransfer(qty / 4, M("3.00"), Case, pick(2) ? Single : Six, fac()));
                 else lines.push_back(superTransfer(qty / 8, M("3.00"), Case2, pick(2) ? Six2 : Single2, fac()));
                 break;
             }
@@ -1141,6 +1166,44 @@ public:
     void perturb(std::mt19937& rng, int entries) {
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         const int slot = 10 * pick(entries) + 1 + pick(8);
+        if (pick(6) == 0) {
+            // The loose item gets another source; a back-dated movement of
+            // the old one must still reach it (through its stored transfers).
+            const int f = 1 + pick(3);
+            auto v = db().prepare("SELECT ReOrderFromID FROM tInventoryItemList WHERE ItemID = ?1 AND FacilityID = ?2");
+            v.bindAll(Loose, f).step();
+            const double old = v.getDouble(0);
+            v.reset();
+            db().prepare("UPDATE tInventoryItemList SET ReOrderFromID = ?1 WHERE ItemID = ?2 AND FacilityID = ?3")
+                .bindAll(old == B ? Z : B, Loose, f)
+                .run();
+            // Without such transfers nothing links the two: the loose item
+            // is named by the entry too (its replay takes the new source).
+            auto moved = db().prepare("SELECT count(*) FROM tInventorySuperAutoTransferList WHERE FromItemID = ?1 "
+                                      "AND ToItemID = ?2 AND FacilityID = ?3");
+            moved.bindAll(old, Loose, f).step();
+            const bool linked = moved.getInt(0) > 0;
+            moved.reset();
+            if (pick(2)) {
+                std::vector<LedgerLine> lines{receive(3, "7.00", old, f)};
+                if (!linked) lines.push_back(receive(1, "2.00", Loose, f));
+                entry(EntryType::Receive, lines, at(slot));
+            } else {
+                std::vector<LedgerLine> lines{sale(0.3, old, f)};
+                if (!linked) lines.push_back(sale(0.3, Loose, f));
+                entry(EntryType::Sales, lines, at(slot));
+            }
+            return;
+        }
+        if (pick(6) == 0) {
+            // A source sold out at some time, and a back-dated sale of an
+            // item that replenishes from it.
+            const double source = pick(2) ? B : Crate3;
+            const int f = source == Crate3 ? 2 : 1 + pick(3);
+            entry(EntryType::Sales, {sale(7, source, f)}, at(10 * pick(entries) + 9));
+            entry(EntryType::Sales, {sale(1.2, source == B ? Loose : CrateKid3, f)}, at(slot));
+            return;
+        }
         if (pick(3) != 0) {
             auto [type, lines] = randomLines(rng);
             entry(type, lines, at(slot));
@@ -1259,7 +1322,34 @@ class ScopedWidenTest : public ScopedFixture, public ::testing::WithParamInterfa
 public:
     using RecalcTest::at;
     using RecalcTest::entry;
+    using CostingTest::addKid;
+
+    // Items of one case beside the families: plain ones, and ones
+    // replenished from `source` at their facility once at or below 2 (by 3).
+    void plain(double id, std::initializer_list<int> facilities = {1}) {
+        for (int f : facilities) addItem(f, id, [](store::tInventoryItem& r) { r.SalesUnit = 1; });
+    }
+    void reorders(double id, double source, int f = 1) {
+        addItem(f, id, [source](store::tInventoryItem& r) {
+            r.SalesUnit = 1;
+            r.ReOrderPoint = 2;
+            r.ReOrderQty = 3;
+            r.LowPoint = true;
+            r.ReOrderFromID = source;
+        });
+    }
+    // As the item window saves a new source: the stored automatic
+    // transfers are then the only trace of the old one.
+    void reorderFrom(double id, double source, int f = 1) {
+        db().prepare("UPDATE tInventoryItemList SET ReOrderFromID = ?1 WHERE ItemID = ?2 AND FacilityID = ?3")
+            .bindAll(source, id, f)
+            .run();
+    }
 };
+
+// The items of those cases: each links to the others by one road only.
+constexpr double Src = 500, Reorderer = 501, OtherSrc = 502, Crate = 503, CrateKid = 504, Walker = 505,
+                 WalkerSrc = 506, Passer = 507, PasserSrc = 508;
 
 TEST_P(ScopedWidenTest, TheSetReachesTheLinkedItemAndTheRunEqualsAFullReplay) {
     const WidenCase& c = GetParam();
@@ -1318,7 +1408,186 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](T& t) { t.entry(EntryType::Receive, {receive(5, "60.00", Case, 1)}, T::at(5)); },
                   {Single2, 1},
+                  {A, 1}},
+        // Each case below reaches its item by one link alone: the set
+        // misses it when that link is left out.
+        // From a source to the item reordering from it (outside any super
+        // family): the back-dated receipt gives the item's sale a transfer
+        // it never had, so no stored transfer links the two.
+        WidenCase{"BackDatedReceiptOfASourceReachesTheItemReorderingFromIt",
+                  [](T& t) {
+                      t.plain(Src);
+                      t.reorders(Reorderer, Src);
+                      t.entry(EntryType::Receive, {receive(4, "8.00", Reorderer, 1)}, T::at(10));
+                      t.entry(EntryType::Sales, {sale(3, Reorderer, 1)}, T::at(20));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                  },
+                  [](T& t) { t.entry(EntryType::Receive, {receive(6, "3.00", Src, 1)}, T::at(5)); },
+                  {Reorderer, 1},
+                  {A, 1}},
+        // From the item to its source: the source was sold out when the sale
+        // was posted, so no transfer was stored; at the sale's own time it
+        // had stock.
+        WidenCase{"BackDatedSaleReachesTheSourceSoldOutWhenItWasPosted",
+                  [](T& t) {
+                      t.plain(Src);
+                      t.reorders(Reorderer, Src);
+                      t.entry(EntryType::Receive, {receive(5, "10.00", Src, 1), receive(4, "8.00", Reorderer, 1)},
+                              T::at(10));
+                      t.entry(EntryType::Sales, {sale(5, Src, 1)}, T::at(40));
+                  },
+                  [](T& t) { t.entry(EntryType::Sales, {sale(3, Reorderer, 1)}, T::at(20)); },
+                  {Src, 1},
+                  {A, 1}},
+        // A case received at one facility replenishes its kid at another
+        // (from the case there, counted in without a replenishment).
+        WidenCase{"BackDatedReceiptOfACaseReplenishesItsKidAtAnotherFacility",
+                  [](T& t) {
+                      t.plain(Crate, {1, 2});
+                      t.reorders(CrateKid, Crate, 2);
+                      t.addKid(50, Crate, 1);
+                      t.addKid(50, CrateKid, 2);
+                      t.entry(EntryType::Receive, {receive(3, "6.00", CrateKid, 2)}, T::at(10));
+                      t.entry(EntryType::Sales, {sale(2, CrateKid, 2)}, T::at(20));
+                      t.entry(EntryType::Physical, {physical(4, M("1.50"), Crate, 2)}, T::at(25));
+                      // Not low when the receipt below is posted: only its
+                      // replay replenishes the kid.
+                      t.entry(EntryType::Receive, {receive(5, "10.00", CrateKid, 2)}, T::at(40));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(50));
+                  },
+                  [](T& t) { t.entry(EntryType::Receive, {receive(2, "4.00", Crate, 1)}, T::at(30)); },
+                  {CrateKid, 2},
+                  {A, 1}},
+        // The item reorders from another source since; its stored transfer
+        // from the old one is what links the two.
+        WidenCase{"BackDatedReceiptOfAnOldSourceReachesTheItemThroughItsStoredTransfer",
+                  [](T& t) {
+                      t.plain(Src);
+                      t.plain(OtherSrc);
+                      t.reorders(Reorderer, Src);
+                      t.entry(EntryType::Receive, {receive(5, "10.00", Src, 1), receive(4, "8.00", Reorderer, 1)},
+                              T::at(10));
+                      t.entry(EntryType::Sales, {sale(3, Reorderer, 1)}, T::at(20));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                  },
+                  [](T& t) {
+                      t.reorderFrom(Reorderer, OtherSrc);
+                      t.entry(EntryType::Receive, {receive(2, "4.00", Src, 1)}, T::at(5));
+                  },
+                  {Reorderer, 1},
+                  {A, 1}},
+        // Two transfers in one entry, each item replenished in the entry's
+        // pass: once the first (replenishable, no kid) gets a transfer, the
+        // second's comes a step later.
+        WidenCase{"TransferOfAReplenishableItemMovesTheNextReplenishmentOfItsPass",
+                  [](T& t) {
+                      t.plain(WalkerSrc);
+                      t.plain(PasserSrc);
+                      t.reorders(Walker, WalkerSrc);
+                      t.reorders(Passer, PasserSrc);
+                      t.plain(Walker, {2});
+                      t.plain(Passer, {2});
+                      t.entry(EntryType::Receive,
+                              {receive(3, "6.00", Walker, 1), receive(3, "6.00", Passer, 1),
+                               receive(9, "9.00", PasserSrc, 1)},
+                              T::at(10));
+                      t.entry(EntryType::Transfer,
+                              {transfer(2, M("2.00"), Walker, 1, 2), transfer(2, M("2.00"), Passer, 1, 2)}, T::at(20));
+                      t.entry(EntryType::Sales, {sale(1, A, 1)}, T::at(40));
+                  },
+                  [](T& t) { t.entry(EntryType::Receive, {receive(9, "9.00", WalkerSrc, 1)}, T::at(5)); },
+                  {Passer, 1},
                   {A, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A layer a run rebuilds may come out with the quantity and amount its
+// stored row holds and another unit cost: the row is written all the same.
+// (FIFO: the back-dated 3 at 1.0002, 0.3334 each, is what the sale of 2.9
+// leaves 0.1 of, worth 0.0333 like the 0.1 at 0.3333 it left before.)
+TEST_F(ScopedFixture, ALayerDifferingOnlyInItsUnitCostIsWrittenAgain) {
+    families();
+    entry(EntryType::Receive, {receive(3, "1.00", A, 1)}, at(10));
+    entry(EntryType::Sales, {sale(2.9, A, 1)}, at(20));
+    entry(EntryType::Sales, {sale(1, B, 1)}, at(40));
+    recalc.recalculateAll();
+    entry(EntryType::Receive, {receive(3, "1.0002", A, 1)}, at(5));
+    recalc.itemScope = ItemScope::Always;
+    const std::string reference = fullReplayReference();
+    ASSERT_TRUE(recalc.recalculatePending().itemScoped);
+    EXPECT_TRUE(sameState(byItem(), reference));
+    EXPECT_TRUE(sameLayers({{3 - 2.9, "0.0333", "0.3334"}, {3, "1.00", "0.3333"}}, fifo(1, A)));
+}
+
+// Markers that older writers left, and a start asked for further back than
+// the marker: the pending items do not say what must be replayed, and only
+// the full replay serves.
+class ScopedMarkerTest;
+struct MarkerCase {
+    const char* name;
+    // Leaves the marker and returns the record number a caller asks to
+    // recalculate from (-1: the marker's).
+    std::function<std::int64_t(ScopedMarkerTest&)> leave;
+};
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class ScopedMarkerTest : public ScopedFixture, public ::testing::WithParamInterface<MarkerCase> {
+public:
+    using CostingTest::db;
+    using CostingTest::lastEntry;
+    using CostingTest::post;
+    using RecalcTest::at;
+    using RecalcTest::entry;
+    using RecalcTest::positionOf;
+};
+
+TEST_P(ScopedMarkerTest, TakesTheFullReplay) {
+    families();
+    for (int n = 1; n <= 30; ++n)
+        entry(n % 3 ? EntryType::Sales : EntryType::Receive,
+              n % 3 ? std::vector<LedgerLine>{sale(0.5, A, 1), sale(0.25, B, 2)}
+                    : std::vector<LedgerLine>{receive(2, "5.00", A, 1), receive(1, "3.00", B, 2)},
+              at(10 * n));
+    recalc.recalculateAll();
+    recalc.itemScope = ItemScope::Always;
+    std::int64_t start = GetParam().leave(*this);
+    const std::string reference = fullReplayReference();
+    const RecalcResult r = recalc.RecalculateInventory(start);
+    EXPECT_TRUE(r.ran);
+    EXPECT_FALSE(r.itemScoped);
+    EXPECT_FALSE(pendingRecalculation(db()));
+    EXPECT_TRUE(sameState(byItem(), reference));
+}
+
+using MT = ScopedMarkerTest;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScopedMarkerTest,
+    ::testing::Values(
+        // The items' table is there but lists none.
+        MarkerCase{"MarkerWithAnEmptyItemList",
+                   [](MT& t) {
+                       t.entry(EntryType::Receive, {receive(4, "4.00", A, 1)}, MT::at(55));
+                       t.db().exec("DELETE FROM RecalculationItems");
+                       return std::int64_t{-1};
+                   }},
+        // Raised by a version that kept no items; the next back-dated entry
+        // records its own, which are not all that is pending.
+        MarkerCase{"MarkerWithoutItemsThenABackDatedEntryWithItems",
+                   [](MT& t) {
+                       t.post(EntryType::Receive, {receive(4, "4.00", A, 1)}, MT::at(55));
+                       raiseRecalculation(t.db(), MT::at(55));
+                       t.db().exec("DROP TABLE RecalculationItems");
+                       t.entry(EntryType::Receive, {receive(2, "2.00", B, 2)}, MT::at(155));
+                       return std::int64_t{-1};
+                   }},
+        // The caller's start lies before the marked entry; what lies between
+        // was never marked.
+        MarkerCase{"StartAskedForBeforeTheMarker",
+                   [](MT& t) {
+                       t.post(EntryType::Receive, {receive(4, "4.00", A, 1)}, MT::at(55));
+                       const std::int64_t first = t.positionOf(t.lastEntry);
+                       t.entry(EntryType::Receive, {receive(2, "2.00", B, 2)}, MT::at(155));
+                       return first + 1;
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The longer run: ARVO_SCOPED_SEEDS=N checks N more seeds (1000, 1001, ...).

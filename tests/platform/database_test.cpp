@@ -75,6 +75,7 @@ TEST(Database, ErrorsAreTypedAndNameTheStatement) {
 }
 
 // A commit that leaves more than a checkpoint's worth of pages in the WAL
+// (but fewer than would make the committing connection checkpoint itself)
 // returns at once; the pages reach the database file in the background, and
 // closing the last connection leaves no WAL behind.
 TEST(Database, LargeCommitsAreCheckpointedInTheBackgroundAndNothingIsLost) {
@@ -94,9 +95,13 @@ TEST(Database, LargeCommitsAreCheckpointedInTheBackgroundAndNothingIsLost) {
         }
         EXPECT_EQ(count(db), kRows);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (fs::file_size(file) < emptySize + kRows * 4000ull && std::chrono::steady_clock::now() < deadline)
+        while ((fs::file_size(file) < emptySize + kRows * 4000ull || db.checkpoints().backgroundRuns == 0) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_GE(fs::file_size(file), emptySize + kRows * 4000ull) << "the WAL was not checkpointed";
+        // By the background thread: the commit itself did not wait for it.
+        EXPECT_EQ(db.checkpoints().inlineRuns, 0);
+        EXPECT_GE(db.checkpoints().backgroundRuns, 1);
         // Later commits go on while and after it runs.
         db.exec("INSERT INTO t (a, b) VALUES (-1, 'after')");
     }
