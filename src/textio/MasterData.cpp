@@ -370,10 +370,13 @@ void mergeItem(Merge& m, RealTable& table, FacilityLookup& facilities, ItemLooku
     }
     const std::string line = "Item Number: " + fieldText(d.fields[P.id], t[P.id]) + ",  Facility Number: " +
                              fieldText(d.fields[P.facility], t[P.facility]);
-    // A quantity sold in of zero, below zero or below the smallest quantity
-    // the entry fields show would make every replenishment of the item fail.
+    // A quantity sold in below zero, or above zero but below the smallest
+    // quantity the entry fields show, would make every replenishment of the
+    // item fail. Zero stays what it is in the item window: no quantity sold
+    // in yet, refused there only for an item of a super item; a store's own
+    // export must come back whole.
     if (m.sel.selects(static_cast<int>(P.salesUnit)) && !isNull(t[P.salesUnit]) &&
-        !(asDouble(t[P.salesUnit]) >= 0.0001)) {
+        !(asDouble(t[P.salesUnit]) == 0 || asDouble(t[P.salesUnit]) >= 0.0001)) {
         m.skip(line + ": SalesUnit " + fieldText(d.fields[P.salesUnit], t[P.salesUnit]) +
                " is no quantity sold in (at least 0.0001), Item Skipped");
         return;

@@ -34,7 +34,7 @@ run settings set General CostingSystem 0
 run restore "$work/nightly" >"$work/out" || fail "restore: $(cat "$work/out")"
 grep -q "^Restored from $work/nightly\.$" "$work/out" || fail "restore output: $(cat "$work/out")"
 [ "$(run dump --json)" = "$atBackup" ] || fail "the restored dump differs from the one at backup time"
-[ "$(run settings get General CostingSystem)" = 1 ] || fail "the settings file was not restored"
+[ "$(run settings get General CostingSystem)" = "1 (LIFO)" ] || fail "the settings file was not restored"
 run check >/dev/null || fail "check after the restore"
 
 # Refusals: each leaves the store as it is.

@@ -98,7 +98,7 @@ import_case() {  # entity, file content, expected line
 hdr='ItemID,FacilityID,ItemName,SalesUnit,ReOrderFromID\r\n'
 import_case item "${hdr}0,1,Zero,1,\r\n" 'Item Number: 0 is no item number, Item Skipped'
 import_case item "${hdr}-0,1,MinusZero,1,\r\n" 'is no item number, Item Skipped'
-import_case item "${hdr}1001,1,Flour,0,\r\n" 'SalesUnit 0 is no quantity sold in (at least 0.0001), Item Skipped'
+import_case item "${hdr}1001,1,Flour,0.00001,\r\n" 'is no quantity sold in (at least 0.0001), Item Skipped'
 import_case item "${hdr}1001,1,Flour,-2,\r\n" 'SalesUnit -2 is no quantity sold in'
 import_case item "${hdr}1001,1,Flour,1e-300,\r\n" 'is no quantity sold in'
 import_case item "${hdr}1001,1,Flour,1,1001\r\n" 'ReOrderFromID 1001 is the item itself, Item Skipped'

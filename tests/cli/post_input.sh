@@ -12,6 +12,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export ARVO_ENGINE_DIR="$work/engine"
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
 run() { "$ARVOINV" --data "$work/data" "$@"; }
+run init >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 dump() { run dump --json | sed -E 's/"EntryDateTime": "[^"]*"/"EntryDateTime": "*"/'; }
 

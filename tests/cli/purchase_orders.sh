@@ -9,6 +9,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export ARVO_ENGINE_DIR="$work/engine"
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
 run() { "$ARVOINV" --data "$work/data" "$@"; }
+run init >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() {  # expect NAME FILE: the file's text is the here-document's
     local name="$1" file="$2"

@@ -11,6 +11,7 @@ export ARVO_ENGINE_DIR="$work/engine" LC_ALL=C LANG=C
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
 run() { "$ARVOINV" --data "$work/data" "$@"; }
+run init >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf '"FacilityID","FacilityName"\r\n"1","Main"\r\n"2","North, Annex"\r\n' >"$work/facility.txt"
