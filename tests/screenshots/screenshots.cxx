@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "config/CostingSystem.h"
 #include "app/Inventory.h"
@@ -82,7 +85,21 @@ void type(QWidget& w, const char* field, const QString& text) {
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
+// Cancel of a window holding lines asks "Discard the lines of this entry?":
+// the pictures are taken, so the lines go.
+void answerYesToTheNextQuestion() {
+    auto* timer = new QTimer;
+    int tries = 0;
+    QObject::connect(timer, &QTimer::timeout, [timer, tries]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+        if (box || ++tries > 40) timer->deleteLater();
+    });
+    timer->start(50);
+}
+
 void click(QWidget& w, const char* button) {
+    if (std::string_view(button) == "btnCancel") answerYesToTheNextQuestion();
     if (auto* b = child<QPushButton>(w, button)) QTest::mouseClick(b, Qt::LeftButton);
 }
 
