@@ -38,6 +38,11 @@ std::string number(double q) {
     return os.str();
 }
 
+// A store that never ordered has no order tables yet (they are made by the
+// first command that writes an order); a reading command, which may not
+// make them, finds no orders there.
+bool noOrdersYet(tInventory& inv) { return !inv.session().db().tableExists("tInventoryPOList"); }
+
 void list(Context& ctx, const std::string& statusName) {
     tInventory& inv = ctx.inventory(/*writes=*/false);
     View v = View::All;
@@ -51,6 +56,7 @@ void list(Context& ctx, const std::string& statusName) {
     std::cout << std::left << std::setw(8) << "POID" << std::setw(13) << "Status" << std::setw(10) << "Facility"
               << std::setw(8) << "Vendor" << std::setw(7) << "Lines" << std::right << std::setw(14) << "Amount"
               << "  Order Date\n";
+    if (noOrdersYet(inv)) return;
     for (const auto& h : listOrders(inv, v, true)) {
         const auto p = printedOrder(inv, h.POID);
         std::cout << std::left << std::setw(8) << h.POID << std::setw(13) << h.Status << std::setw(10) << h.Facility
@@ -139,6 +145,7 @@ void print(Context& ctx, int po, const std::string& pdf, const std::string& text
         return;
     }
     tInventory& inv = ctx.inventory(/*writes=*/false);
+    if (noOrdersYet(inv)) throw OrderError("PO not found");
     auto h = inv.POList->GetPO(po);
     if (!h) throw OrderError("PO not found");
     if (!isStatus(h->Status, status::Pending)) throw OrderError("Only pending orders can be printed");

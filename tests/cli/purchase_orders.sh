@@ -11,6 +11,13 @@ mkdir -p "$ARVO_ENGINE_DIR" "$work/data"
 run() { "$ARVOINV" --data "$work/data" "$@"; }
 run init >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A sample store never ordered: its order tables are not made yet (the
+# first order written makes them), and the reading commands find no orders.
+"$ARVOINV" demo "$work/sample" --facilities 1 --items 10 --entries 3 >/dev/null 2>&1 || fail "demo"
+"$ARVOINV" --data "$work/sample" po list >"$work/out" 2>"$work/err" || fail "po list on a new store: $(cat "$work/err")"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "po list on a new store: $(cat "$work/out")"
+if "$ARVOINV" --data "$work/sample" po print 1 --text - >/dev/null 2>"$work/err"; then fail "printed an order"; fi
+grep -q 'PO not found' "$work/err" || fail "po print on a new store: $(cat "$work/err")"
 expect() {  # expect NAME FILE: the file's text is the here-document's
     local name="$1" file="$2"
     diff -u <(cat) "$file" >"$work/diff" || fail "$name: $(cat "$work/diff")"
